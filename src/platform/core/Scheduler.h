@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Connection.h"
+#include "platform/core/Signal.h"
+
+namespace pimora::platform {
+
+/// Owns the app's clock. Time only moves when the owner advances it: the
+/// window loop with real elapsed time, tests and the headless runner by hand.
+/// Timeouts and timers fire in order of their due time, each seeing the clock
+/// at its own due time.
+class Scheduler {
+ public:
+  Scheduler();
+  ~Scheduler();
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+
+  /// Milliseconds since start, as a real number.
+  double now() const { return nowMs_; }
+  /// Whole milliseconds since start (truncated).
+  std::int64_t getTimer() const { return static_cast<std::int64_t>(nowMs_); }
+  /// Unix time in milliseconds: the wall-clock origin plus the time since start.
+  std::int64_t wallClockMs() const;
+  /// Sets the Unix time (ms) that corresponds to time 0 of this clock.
+  void setWallClockOrigin(std::int64_t unixMs) { wallOriginMs_ = unixMs; }
+
+  /// Frames per second of the frame tick.
+  double frameRate() const { return frameRate_; }
+  void setFrameRate(double fps);
+  /// 1000 / frameRate.
+  double frameIntervalMs() const { return 1000.0 / frameRate_; }
+  /// Dispatched on every frame tick, after the timers due by then.
+  Signal<>& onFrame() { return onFrame_; }
+  /// Number of frame ticks so far.
+  std::uint64_t frameCount() const { return frames_; }
+
+  /// Moves the clock forward by ms, firing every timeout and timer due on the way.
+  void advanceTime(double ms);
+  /// Runs one frame tick: dispatches onFrame.
+  void tickFrame();
+  /// advanceTime(ms) then tickFrame(): one frame of ms milliseconds.
+  void step(double ms);
+  /// Steps whole frames at the current frame rate until ms have passed
+  /// (the last frame may be shorter). For headless runs and tests.
+  void runFor(double ms);
+
+  /// Calls fn once, ms from now. Cutting the connection cancels it.
+  Connection setTimeout(double ms, std::function<void()> fn);
+  /// Calls onTick every ms, repeatCount times (0 = for ever), then onComplete.
+  /// onTick receives the count of ticks so far (1 on the first).
+  Connection setInterval(double ms, int repeatCount, std::function<void(int)> onTick,
+                         std::function<void()> onComplete = {});
+  /// Number of timeouts and timers waiting.
+  std::size_t pendingTimers() const;
+
+ private:
+  struct Entry;
+  void fireDue(double until);
+
+  double nowMs_ = 0;
+  std::int64_t wallOriginMs_ = 0;
+  double frameRate_ = 60;
+  std::uint64_t frames_ = 0;
+  std::uint64_t nextOrder_ = 0;
+  Signal<> onFrame_;
+  std::vector<std::shared_ptr<Entry>> entries_;
+};
+
+/// A repeating timer with a repeat limit, started and stopped by its owner.
+class Timer {
+ public:
+  /// delayMs between ticks; repeatCount ticks then complete (0 = for ever).
+  Timer(Scheduler& scheduler, double delayMs, int repeatCount = 0);
+  ~Timer();
+  Timer(const Timer&) = delete;
+  Timer& operator=(const Timer&) = delete;
+
+  /// Starts ticking from now; a running timer restarts its current delay.
+  void start();
+  /// Stops ticking; the count is kept.
+  void stop();
+  /// Stops and sets the count back to 0.
+  void reset();
+  bool running() const { return running_; }
+  int currentCount() const { return count_; }
+  double delay() const { return delayMs_; }
+  void setDelay(double ms);
+  int repeatCount() const { return repeatCount_; }
+  void setRepeatCount(int count) { repeatCount_ = count; }
+
+  /// Each tick.
+  Signal<>& onTimer() { return onTimer_; }
+  /// After the last tick of a limited timer.
+  Signal<>& onComplete() { return onComplete_; }
+
+ private:
+  void schedule();
+  Scheduler& scheduler_;
+  double delayMs_;
+  int repeatCount_;
+  int count_ = 0;
+  bool running_ = false;
+  Connection pending_;
+  Signal<> onTimer_;
+  Signal<> onComplete_;
+};
+
+}  // namespace pimora::platform
