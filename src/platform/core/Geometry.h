@@ -11,6 +11,12 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
+struct Size {
+  double width = 0;
+  double height = 0;
+  bool operator==(const Size&) const = default;
+};
+
 /// An axis-aligned rectangle; empty when width or height is not positive.
 struct Rect {
   double x = 0;

@@ -42,12 +42,19 @@ class Signal {
   }
   /// Calls the listeners with the arguments.
   void dispatch(Args... args) {
+    dispatchWhile([] { return true; }, args...);
+  }
+  /// Like dispatch, but asks keepGoing() before each listener and stops at
+  /// the first false (events that a listener can stop for later ones).
+  template <typename KeepGoing>
+  void dispatchWhile(KeepGoing keepGoing, Args... args) {
     std::shared_ptr<State> keep = state_;  // the signal may die inside a listener
     ++keep->depth;
     const std::size_t count = keep->slots.size();
     for (std::size_t i = 0; i < count; ++i) {
       Slot* slot = keep->slots[i].get();
       if (!slot->alive) continue;
+      if (!keepGoing()) break;
       if (slot->once) {
         slot->alive = false;
         keep->dirty = true;

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/anim/TweenEngine.h"
+#include "platform/art/ArtLibrary.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Signal.h"
+#include "platform/display/Stage.h"
+#include "platform/services/Device.h"
+
+namespace pimora::platform {
+
+/// Where the app's files live.
+struct Paths {
+  /// The read-only app package (catalogue, strings, art, sounds).
+  std::filesystem::path assets;
+  /// The private storage directory.
+  std::filesystem::path data;
+};
+
+/// Everything the platform gives the app, built by main (or a test) and
+/// reached from nodes through stage()->context(). No hidden globals.
+class Context {
+ public:
+  Context(Paths paths, std::unique_ptr<Device> device, int stageWidth, int stageHeight,
+          std::uint64_t seed = 1);
+  ~Context();
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  Scheduler& scheduler() { return scheduler_; }
+  Random& random() { return random_; }
+  TweenEngine& tweens() { return tweens_; }
+  ArtLibrary& art() { return art_; }
+  Device& device() { return *device_; }
+  Stage& stage() { return *stage_; }
+  const StagePtr& stagePtr() const { return stage_; }
+  const Paths& paths() const { return paths_; }
+
+  /// Operating-system notifications: the app came to the foreground, went
+  /// to the background, is about to exit.
+  Signal<>& onActivate() { return onActivate_; }
+  Signal<>& onDeactivate() { return onDeactivate_; }
+  Signal<>& onExiting() { return onExiting_; }
+
+ private:
+  Paths paths_;
+  Scheduler scheduler_;
+  Random random_;
+  TweenEngine tweens_;
+  ArtLibrary art_;
+  std::unique_ptr<Device> device_;
+  StagePtr stage_;
+  Signal<> onActivate_;
+  Signal<> onDeactivate_;
+  Signal<> onExiting_;
+};
+
+}  // namespace pimora::platform

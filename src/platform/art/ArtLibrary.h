@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/display/Clip.h"
+#include "platform/raster/Surface.h"
+
+namespace pimora::platform {
+
+class SvgDocument;
+
+/// Serves the app's named art pieces, one SVG file per piece in a folder
+/// (`<dir>/<Piece>.svg`). Documents are parsed once and kept.
+class ArtLibrary {
+ public:
+  explicit ArtLibrary(std::filesystem::path dir);
+  ~ArtLibrary();
+  ArtLibrary(const ArtLibrary&) = delete;
+  ArtLibrary& operator=(const ArtLibrary&) = delete;
+
+  /// True when the piece's file exists and parses.
+  bool has(std::string_view piece);
+  /// A new node tree of the piece (named children, frames); null with one
+  /// log line when the piece is missing or broken.
+  ClipPtr create(std::string_view piece);
+  /// The piece's size in design units (its SVG width and height); 0 x 0 when missing.
+  Size size(std::string_view piece);
+  /// The whole piece rasterised at a scale (width and height rounded up);
+  /// an empty surface when missing.
+  Surface render(std::string_view piece, double scale);
+
+ private:
+  SvgDocument* document(std::string_view piece);
+  std::filesystem::path dir_;
+  std::map<std::string, std::unique_ptr<SvgDocument>, std::less<>> documents_;
+};
+
+}  // namespace pimora::platform

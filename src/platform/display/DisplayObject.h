@@ -1,0 +1,184 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/anim/TweenTarget.h"
+#include "platform/core/Connection.h"
+#include "platform/core/Geometry.h"
+#include "platform/core/Signal.h"
+#include "platform/input/GestureEvent.h"
+#include "platform/input/PointerEvent.h"
+#include "platform/raster/Surface.h"
+
+namespace pimora::platform {
+
+class Container;
+class Stage;
+
+/// A colour tint: every drawn pixel takes `rgb` (alpha kept), mixed with the
+/// original colour by `amount` (0 = no tint, 1 = full tint).
+struct Tint {
+  std::uint32_t rgb = 0;
+  double amount = 1;
+};
+
+/// What a leaf node asks the renderer to draw: a surface placed into the
+/// node's local rectangle `dest` (scaled when the sizes differ).
+struct RenderContent {
+  const Surface* surface = nullptr;
+  Rect dest;
+};
+
+/// A node of the display tree. Nodes are held by std::shared_ptr; a parent
+/// owns its children, the parent and stage back references are plain pointers
+/// cleared on removal. The scene never draws: a Renderer turns it into pixels.
+class DisplayObject : public std::enable_shared_from_this<DisplayObject>, public TweenTarget {
+ public:
+  DisplayObject();
+  ~DisplayObject() override;
+  DisplayObject(const DisplayObject&) = delete;
+  DisplayObject& operator=(const DisplayObject&) = delete;
+
+  // --- Properties --------------------------------------------------------
+  double x() const { return x_; }
+  double y() const { return y_; }
+  void setX(double v);
+  void setY(double v);
+  void setPosition(double x, double y);
+  double scaleX() const { return scaleX_; }
+  double scaleY() const { return scaleY_; }
+  void setScaleX(double v);
+  void setScaleY(double v);
+  void setScale(double v);
+  /// Degrees, clockwise.
+  double rotation() const { return rotation_; }
+  void setRotation(double degrees);
+  /// 0..1; multiplies the alpha of everything below this node.
+  double alpha() const { return alpha_; }
+  void setAlpha(double v);
+  bool visible() const { return visible_; }
+  void setVisible(bool v);
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+
+  /// Clip rectangle in local coordinates; nothing of the node or its
+  /// children is drawn or hit outside it.
+  const std::optional<Rect>& clipRect() const { return clipRect_; }
+  void setClipRect(std::optional<Rect> rect);
+
+  /// Tint of the node and its subtree; none by default.
+  const std::optional<Tint>& tint() const { return tint_; }
+  void setTint(std::optional<Tint> tint);
+
+  /// When on, the renderer keeps the rendered subtree as a bitmap and reuses
+  /// it until something inside changes.
+  bool cacheAsBitmap() const { return cacheAsBitmap_; }
+  void setCacheAsBitmap(bool on);
+
+  /// Takes part in hit testing (default true).
+  bool mouseEnabled() const { return mouseEnabled_; }
+  void setMouseEnabled(bool on) { mouseEnabled_ = on; }
+
+  // --- Tree --------------------------------------------------------------
+  Container* parent() const { return parent_; }
+  /// The stage this node is on, or null.
+  Stage* stage() const { return stage_; }
+  bool onStage() const { return stage_ != nullptr; }
+  /// Removes this node from its parent (no-op without one).
+  void removeFromParent();
+  /// This node as a shared pointer (the node must be held by one).
+  std::shared_ptr<DisplayObject> self() { return shared_from_this(); }
+
+  // --- Geometry ----------------------------------------------------------
+  /// scale, then rotate, then translate.
+  Matrix localMatrix() const;
+  /// Local to stage coordinates (through every ancestor).
+  Matrix concatenatedMatrix() const;
+  Point localToGlobal(Point local) const;
+  Point globalToLocal(Point stage) const;
+  /// Bounds of the content and children in local coordinates (before the
+  /// node's own transform), clipped by the clip rectangle. Invisible children
+  /// count too.
+  virtual Rect contentBounds() const;
+  /// Bounds in the coordinate space of `targetSpace` (null = stage).
+  Rect getBounds(const DisplayObject* targetSpace = nullptr) const;
+  /// Size in the parent's space.
+  double width() const;
+  double height() const;
+  /// Sets scaleX so that width() becomes w (no-op for an empty node).
+  void setWidth(double w);
+  void setHeight(double h);
+
+  /// True when the stage point falls inside this node's drawn area
+  /// (its content rectangle or a child's), honouring clips.
+  bool hitTestPoint(Point stage) const;
+
+  // --- Rendering contract --------------------------------------------------
+  /// A leaf's drawing at the given device pixels per local unit; the default
+  /// draws nothing. Called by the renderer only.
+  virtual RenderContent renderContent(double pixelScale);
+  /// Bumped whenever anything that changes this node's pixels changes;
+  /// propagates to ancestors (for bitmap caches).
+  std::uint64_t revision() const { return revision_; }
+  /// Marks the node's own drawing as changed.
+  void invalidate();
+
+  // --- Events --------------------------------------------------------------
+  Signal<PointerEvent&>& onPointerDown();
+  Signal<PointerEvent&>& onPointerMove();
+  Signal<PointerEvent&>& onPointerUp();
+  Signal<PointerEvent&>& onClick();
+  Signal<GestureEvent&>& onZoom();
+  Signal<GestureEvent&>& onPan();
+  Signal<GestureEvent&>& onSwipe();
+  Signal<>& onAddedToStage();
+  Signal<>& onRemovedFromStage();
+  /// The signal for a pointer phase or gesture kind, or null when nobody asked for it yet.
+  Signal<PointerEvent&>* pointerSignal(PointerPhase phase) const;
+  Signal<GestureEvent&>* gestureSignal(GestureKind kind) const;
+
+  // --- TweenTarget -----------------------------------------------------
+  double tweenValue(TweenProperty property) const override;
+  void setTweenValue(TweenProperty property, double value) override;
+
+ protected:
+  /// Hooks run by the tree after the node joined / before it leaves a stage.
+  /// Overrides need not call up.
+  virtual void addedToStage() {}
+  virtual void removedFromStage() {}
+  /// For leaves: the local rectangle covered by the content (empty by default).
+  virtual Rect ownBounds() const { return {}; }
+  /// For containers: whether hit testing descends into children.
+  virtual bool hitChildren() const { return false; }
+
+ private:
+  friend class Container;
+  friend class Stage;
+  void attach(Container* parent, Stage* stage);
+  void detach();
+  /// Pre-order: sets the stage and runs the hooks and signals.
+  void propagateStage(Stage* stage);
+  void touch();
+
+  double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
+  bool visible_ = true;
+  bool cacheAsBitmap_ = false;
+  bool mouseEnabled_ = true;
+  std::string name_;
+  std::optional<Rect> clipRect_;
+  std::optional<Tint> tint_;
+  Container* parent_ = nullptr;
+  Stage* stage_ = nullptr;
+  std::uint64_t revision_ = 1;
+
+  struct Signals;
+  std::unique_ptr<Signals> signals_;
+  Signals& signals();
+};
+
+using DisplayObjectPtr = std::shared_ptr<DisplayObject>;
+
+}  // namespace pimora::platform

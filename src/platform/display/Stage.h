@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/display/Container.h"
+#include "platform/input/GestureEvent.h"
+#include "platform/input/PointerEvent.h"
+
+namespace pimora::platform {
+
+class Context;
+
+/// The root of the display tree. Pointer and gesture input enters here:
+/// the event goes to the deepest hit node and bubbles up through its
+/// ancestors to the stage, whose own listeners (the stage-level ones) run
+/// last, in the order they registered. Create with Stage::create.
+class Stage : public Container {
+ public:
+  static std::shared_ptr<Stage> create(int width, int height, Context* context = nullptr);
+  Stage(int width, int height, Context* context);
+  ~Stage() override;
+
+  int stageWidth() const { return width_; }
+  int stageHeight() const { return height_; }
+  void setSize(int width, int height);
+  /// The platform context the app runs in (null in bare display tests).
+  Context* context() const { return context_; }
+  void setContext(Context* context) { context_ = context; }
+
+  /// The deepest node under a stage point that can be a pointer target,
+  /// honouring visibility, clips, mouseEnabled and mouseChildren; the stage
+  /// itself when nothing else is hit.
+  DisplayObject* hitTarget(Point stagePoint);
+
+  /// Dispatches a press, move or release at a stage point. A release on the
+  /// node that was pressed is followed by a click. Returns true when some
+  /// listener stopped the event.
+  bool dispatchPointer(PointerPhase phase, double stageX, double stageY, bool ctrlKey = false);
+  /// Dispatches a gesture to the node under its point, bubbling to the stage.
+  bool dispatchGesture(GestureEvent event);
+  /// Whether the primary pointer is down.
+  bool pointerDown() const { return pointerDown_; }
+  Point pointerPosition() const { return pointer_; }
+
+ private:
+  template <typename Event, typename SignalFor>
+  bool bubble(Event& event, DisplayObject* target, SignalFor signalFor);
+
+  int width_;
+  int height_;
+  Context* context_;
+  bool pointerDown_ = false;
+  Point pointer_;
+  std::weak_ptr<DisplayObject> pressed_;
+  /// Reused for every dispatch: the path from the target up to the stage.
+  std::vector<std::shared_ptr<DisplayObject>> path_;
+};
+
+using StagePtr = std::shared_ptr<Stage>;
+
+}  // namespace pimora::platform
