@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/anim/TweenEngine.h"
 #include "platform/art/ArtLibrary.h"
@@ -25,8 +27,11 @@ struct Paths {
 /// reached from nodes through stage()->context(). No hidden globals.
 class Context {
  public:
+  /// Builds the services and a stage of the given size bound to this context.
   Context(Paths paths, std::unique_ptr<Device> device, int stageWidth, int stageHeight,
           std::uint64_t seed = 1);
+  /// Empties the stage first (its children see their removed-from-stage hooks while every
+  /// service is still alive), then releases the rest.
   ~Context();
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
@@ -45,6 +50,8 @@ class Context {
   Signal<>& onActivate() { return onActivate_; }
   Signal<>& onDeactivate() { return onDeactivate_; }
   Signal<>& onExiting() { return onExiting_; }
+  /// A key press, by its lowercase name ("escape", "f11", "a", "left ctrl").
+  Signal<const std::string&>& onKey() { return onKey_; }
 
  private:
   Paths paths_;
@@ -57,6 +64,7 @@ class Context {
   Signal<> onActivate_;
   Signal<> onDeactivate_;
   Signal<> onExiting_;
+  Signal<const std::string&> onKey_;
 };
 
 }  // namespace pimora::platform

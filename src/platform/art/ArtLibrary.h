@@ -32,11 +32,14 @@ class ArtLibrary {
   /// The whole piece rasterised at a scale (width and height rounded up);
   /// an empty surface when missing.
   Surface render(std::string_view piece, double scale);
+  /// The piece's parsed document (shared with the nodes drawn from it); null when missing.
+  std::shared_ptr<const SvgDocument> documentOf(std::string_view piece);
 
  private:
-  SvgDocument* document(std::string_view piece);
+  std::shared_ptr<SvgDocument> document(std::string_view piece);
   std::filesystem::path dir_;
-  std::map<std::string, std::unique_ptr<SvgDocument>, std::less<>> documents_;
+  /// Loaded pieces; a null entry remembers a piece that failed (it was logged once).
+  std::map<std::string, std::shared_ptr<SvgDocument>, std::less<>> documents_;
 };
 
 }  // namespace pimora::platform

@@ -32,6 +32,7 @@ class Scheduler {
 
   /// Frames per second of the frame tick.
   double frameRate() const { return frameRate_; }
+  /// Changes the frame rate; a rate that is not positive is ignored.
   void setFrameRate(double fps);
   /// 1000 / frameRate.
   double frameIntervalMs() const { return 1000.0 / frameRate_; }
@@ -40,36 +41,55 @@ class Scheduler {
   /// Number of frame ticks so far.
   std::uint64_t frameCount() const { return frames_; }
 
-  /// Moves the clock forward by ms, firing every timeout and timer due on the way.
+  /// Moves the clock forward by ms, firing every timeout and timer due on the way
+  /// (also those created on the way). Negative or NaN ms only fires what is due now.
   void advanceTime(double ms);
-  /// Runs one frame tick: dispatches onFrame.
+  /// Runs one frame tick: counts the frame, then dispatches onFrame.
   void tickFrame();
   /// advanceTime(ms) then tickFrame(): one frame of ms milliseconds.
   void step(double ms);
   /// Steps whole frames at the current frame rate until ms have passed
-  /// (the last frame may be shorter). For headless runs and tests.
+  /// (the last frame may be shorter: 1000 ms at 60 fps is 60 frames, 1010 ms
+  /// is 61). A rate change made by a listener applies from the next frame.
   void runFor(double ms);
 
   /// Calls fn once, ms from now. Cutting the connection cancels it.
   Connection setTimeout(double ms, std::function<void()> fn);
   /// Calls onTick every ms, repeatCount times (0 = for ever), then onComplete.
-  /// onTick receives the count of ticks so far (1 on the first).
+  /// onTick receives the count of ticks so far (1 on the first). Intervals
+  /// below kMinIntervalMs (1 ms) run at 1 ms. Cutting the connection cancels,
+  /// also from inside onTick (then onComplete does not run).
   Connection setInterval(double ms, int repeatCount, std::function<void(int)> onTick,
                          std::function<void()> onComplete = {});
   /// Number of timeouts and timers waiting.
   std::size_t pendingTimers() const;
 
  private:
+  friend class Timer;
   struct Entry;
+  using EntryPtr = std::shared_ptr<Entry>;
+  static constexpr double kMinIntervalMs = 1;
+
+  /// A new entry, not yet queued; intervalMs < 0 makes a timeout.
+  EntryPtr makeEntry(double intervalMs, int repeatCount);
+  /// Queues an entry to fire delayMs from now (Timer entries are re-armed, never re-made).
+  void arm(const EntryPtr& entry, double delayMs);
   void fireDue(double until);
+  void fire(const EntryPtr& entry);
+  /// Drops dead entries unless timers are firing.
+  void compact();
 
   double nowMs_ = 0;
   std::int64_t wallOriginMs_ = 0;
   double frameRate_ = 60;
   std::uint64_t frames_ = 0;
   std::uint64_t nextOrder_ = 0;
+  int firing_ = 0;
+  bool dirty_ = false;
+  bool compacting_ = false;
   Signal<> onFrame_;
-  std::vector<std::shared_ptr<Entry>> entries_;
+  std::vector<EntryPtr> entries_;
+  std::vector<EntryPtr> graveyard_;  // dead entries on their way out, reused
 };
 
 /// A repeating timer with a repeat limit, started and stopped by its owner.
@@ -81,7 +101,8 @@ class Timer {
   Timer(const Timer&) = delete;
   Timer& operator=(const Timer&) = delete;
 
-  /// Starts ticking from now; a running timer restarts its current delay.
+  /// Starts ticking from now; a running timer restarts its current delay, a
+  /// completed one starts a new round from count 0.
   void start();
   /// Stops ticking; the count is kept.
   void stop();
@@ -90,23 +111,26 @@ class Timer {
   bool running() const { return running_; }
   int currentCount() const { return count_; }
   double delay() const { return delayMs_; }
+  /// Changes the delay; a running timer restarts its wait with the new delay.
   void setDelay(double ms);
   int repeatCount() const { return repeatCount_; }
   void setRepeatCount(int count) { repeatCount_ = count; }
 
   /// Each tick.
   Signal<>& onTimer() { return onTimer_; }
-  /// After the last tick of a limited timer.
+  /// After the last tick of a limited timer, unless an onTimer listener reset
+  /// or restarted it.
   Signal<>& onComplete() { return onComplete_; }
 
  private:
-  void schedule();
+  void tick();
   Scheduler& scheduler_;
   double delayMs_;
   int repeatCount_;
   int count_ = 0;
   bool running_ = false;
-  Connection pending_;
+  std::shared_ptr<Scheduler::Entry> entry_;  // made once, re-armed on every start
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);  // lets tick() notice the timer died
   Signal<> onTimer_;
   Signal<> onComplete_;
 };

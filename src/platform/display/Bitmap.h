@@ -21,6 +21,10 @@ class Bitmap : public DisplayObject {
   /// Smooth (bilinear) scaling when drawn at another size (default true).
   bool smoothing() const { return smoothing_; }
   void setSmoothing(bool on);
+  /// Declares every pixel opaque, so the renderer may copy instead of blend.
+  /// Set it only when true (default false).
+  bool opaque() const { return opaque_; }
+  void setOpaque(bool on);
 
   RenderContent renderContent(double pixelScale) override;
 
@@ -30,6 +34,7 @@ class Bitmap : public DisplayObject {
  private:
   Surface surface_;
   bool smoothing_ = true;
+  bool opaque_ = false;
 };
 
 using BitmapPtr = std::shared_ptr<Bitmap>;

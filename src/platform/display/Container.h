@@ -14,9 +14,12 @@ class Container : public DisplayObject {
   Container();
   ~Container() override;
 
-  /// Adds on top; a child that has a parent is taken from it first. Returns the child.
+  /// Adds on top; a child that has a parent is taken from it first, one that
+  /// is already here moves to the top. Returns the child, or null (with a log
+  /// line) when the child is this container, one of its ancestors or a stage.
   DisplayObjectPtr addChild(DisplayObjectPtr child);
-  /// Inserts at a depth (clamped to 0..numChildren). Returns the child.
+  /// Inserts at a depth (clamped to 0..numChildren; a child already here moves
+  /// to the depth clamped to 0..numChildren-1). Returns the child or null, as addChild.
   DisplayObjectPtr addChildAt(DisplayObjectPtr child, int index);
   /// Removes a child; returns it (null when it is not a child).
   DisplayObjectPtr removeChild(const DisplayObject* child);
@@ -31,6 +34,7 @@ class Container : public DisplayObject {
   int getChildIndex(const DisplayObject* child) const;
   /// Moves a child to a depth (clamped).
   void setChildIndex(const DisplayObject* child, int index);
+  /// True for this container itself and every node below it.
   bool contains(const DisplayObject* node) const;
   int numChildren() const { return static_cast<int>(children_.size()); }
   const std::vector<DisplayObjectPtr>& children() const { return children_; }
@@ -41,6 +45,8 @@ class Container : public DisplayObject {
   void setMouseChildren(bool on) { mouseChildren_ = on; }
 
   Rect contentBounds() const override;
+  Container* asContainer() override { return this; }
+  const Container* asContainer() const override { return this; }
 
  protected:
   bool hitChildren() const override { return true; }

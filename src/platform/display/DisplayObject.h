@@ -30,6 +30,10 @@ struct Tint {
 struct RenderContent {
   const Surface* surface = nullptr;
   Rect dest;
+  /// Bilinear filtering when the surface is drawn scaled or turned.
+  bool smoothing = true;
+  /// Every pixel of the surface is opaque (lets the renderer copy instead of blend).
+  bool opaque = false;
 };
 
 /// A node of the display tree. Nodes are held by std::shared_ptr; a parent
@@ -89,6 +93,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>, public
   bool onStage() const { return stage_ != nullptr; }
   /// Removes this node from its parent (no-op without one).
   void removeFromParent();
+  /// This node as a container, or null when it is a leaf.
+  virtual Container* asContainer() { return nullptr; }
+  virtual const Container* asContainer() const { return nullptr; }
   /// This node as a shared pointer (the node must be held by one).
   std::shared_ptr<DisplayObject> self() { return shared_from_this(); }
 
@@ -108,21 +115,32 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>, public
   /// Size in the parent's space.
   double width() const;
   double height() const;
-  /// Sets scaleX so that width() becomes w (no-op for an empty node).
+  /// Scales the local axis lying most along the parent's x axis (scaleX
+  /// unless turned near 90 degrees) so that width() becomes w; a mirrored
+  /// axis stays mirrored. No-op for an empty node.
   void setWidth(double w);
+  /// As setWidth, for height() and the axis lying most along y.
   void setHeight(double h);
 
-  /// True when the stage point falls inside this node's drawn area
-  /// (its content rectangle or a child's), honouring clips.
+  /// True when the stage point falls inside this node's drawn area (its
+  /// content rectangle or a visible child's), honouring its own and its
+  /// ancestors' clips. The node's own visibility is not considered.
   bool hitTestPoint(Point stage) const;
 
   // --- Rendering contract --------------------------------------------------
   /// A leaf's drawing at the given device pixels per local unit; the default
   /// draws nothing. Called by the renderer only.
   virtual RenderContent renderContent(double pixelScale);
-  /// Bumped whenever anything that changes this node's pixels changes;
-  /// propagates to ancestors (for bitmap caches).
+  /// Changes whenever the node's drawing in its own space changes: its
+  /// content, clip, children, or anything below. The node's own transform,
+  /// alpha, visibility and tint are its parent's drawing. Changes below are
+  /// propagated cheaply: a node that already changed since its last
+  /// snapshotRevision() stops the walk, so watchers of a subtree must read
+  /// the revision through snapshotRevision().
   std::uint64_t revision() const { return revision_; }
+  /// Returns revision() and re-arms the subtree so that the next change in it
+  /// bumps this node's revision again (bitmap caches call it when they record).
+  std::uint64_t snapshotRevision();
   /// Marks the node's own drawing as changed.
   void invalidate();
 
@@ -145,8 +163,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>, public
   void setTweenValue(TweenProperty property, double value) override;
 
  protected:
-  /// Hooks run by the tree after the node joined / before it leaves a stage.
-  /// Overrides need not call up.
+  /// Hooks run by the tree after the node joined / as it leaves a stage.
+  /// On leaving, the node is already out of its parent but stage() still
+  /// reports the stage (so dispose code reaches the context); it is cleared
+  /// once the whole subtree was told. Overrides need not call up.
   virtual void addedToStage() {}
   virtual void removedFromStage() {}
   /// For leaves: the local rectangle covered by the content (empty by default).
@@ -157,11 +177,23 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>, public
  private:
   friend class Container;
   friend class Stage;
+  friend class Renderer;
   void attach(Container* parent, Stage* stage);
   void detach();
   /// Pre-order: sets the stage and runs the hooks and signals.
   void propagateStage(Stage* stage);
+  /// Pre-order: runs the leaving hooks and signals, then clears the stage.
+  void propagateRemoval(Stage* stage);
+  /// Clears the stage of the subtree without notifications (the stage is dying).
+  void forgetStage();
+  /// The node's own drawing changed: bumps it and marks the ancestors.
   void touch();
+  /// Something the parent draws (transform, alpha, visibility, tint) changed.
+  void touchParent();
+  /// setWidth (horizontal) or setHeight.
+  void fitAxis(double size, bool horizontal);
+  /// Hit test in local coordinates: own content or a visible child, inside the clip.
+  bool hitsLocal(Point local) const;
 
   double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
   bool visible_ = true;
@@ -173,6 +205,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>, public
   Container* parent_ = nullptr;
   Stage* stage_ = nullptr;
   std::uint64_t revision_ = 1;
+  /// Changed since the last snapshotRevision() (a changed node's parent is changed too).
+  bool changed_ = true;
 
   struct Signals;
   std::unique_ptr<Signals> signals_;

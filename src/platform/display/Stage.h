@@ -30,12 +30,14 @@ class Stage : public Container {
 
   /// The deepest node under a stage point that can be a pointer target,
   /// honouring visibility, clips, mouseEnabled and mouseChildren; the stage
-  /// itself when nothing else is hit.
+  /// itself when nothing else is hit. A hit node that is not mouseEnabled
+  /// lets the nodes below it take the hit, else its nearest enabled
+  /// ancestor; a container with mouseChildren off takes its children's hits.
   DisplayObject* hitTarget(Point stagePoint);
 
-  /// Dispatches a press, move or release at a stage point. A release on the
-  /// node that was pressed is followed by a click. Returns true when some
-  /// listener stopped the event.
+  /// Dispatches a press, move or release (or a lone click) at a stage point.
+  /// A release whose target is the node that was pressed is followed by a
+  /// click on it. Returns true when some listener stopped the event.
   bool dispatchPointer(PointerPhase phase, double stageX, double stageY, bool ctrlKey = false);
   /// Dispatches a gesture to the node under its point, bubbling to the stage.
   bool dispatchGesture(GestureEvent event);
@@ -53,8 +55,15 @@ class Stage : public Container {
   bool pointerDown_ = false;
   Point pointer_;
   std::weak_ptr<DisplayObject> pressed_;
+  /// One step of a dispatch path; `keep` holds the node while listeners run.
+  struct PathEntry {
+    std::shared_ptr<DisplayObject> keep;
+    DisplayObject* node = nullptr;
+  };
   /// Reused for every dispatch: the path from the target up to the stage.
-  std::vector<std::shared_ptr<DisplayObject>> path_;
+  std::vector<PathEntry> path_;
+  /// Nested dispatches (a listener dispatching again) use their own path.
+  int dispatchDepth_ = 0;
 };
 
 using StagePtr = std::shared_ptr<Stage>;

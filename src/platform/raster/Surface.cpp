@@ -1,5 +1,7 @@
 #include "platform/raster/Surface.h"
 
+#include <pixman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -60,26 +62,44 @@ Surface Surface::adopt(cairo_surface_t* surface) {
 }
 
 Surface::Surface(Surface&& other) noexcept
-    : surface_(other.surface_), width_(other.width_), height_(other.height_), stride_(other.stride_) {
+    : surface_(other.surface_),
+      width_(other.width_),
+      height_(other.height_),
+      stride_(other.stride_),
+      pixman_(other.pixman_) {
   other.surface_ = nullptr;
+  other.pixman_ = nullptr;
   other.width_ = other.height_ = other.stride_ = 0;
 }
 
 Surface& Surface::operator=(Surface&& other) noexcept {
   if (this != &other) {
+    if (pixman_) pixman_image_unref(pixman_);
     if (surface_) cairo_surface_destroy(surface_);
     surface_ = other.surface_;
     width_ = other.width_;
     height_ = other.height_;
     stride_ = other.stride_;
+    pixman_ = other.pixman_;
     other.surface_ = nullptr;
+    other.pixman_ = nullptr;
     other.width_ = other.height_ = other.stride_ = 0;
   }
   return *this;
 }
 
 Surface::~Surface() {
+  if (pixman_) pixman_image_unref(pixman_);
   if (surface_) cairo_surface_destroy(surface_);
+}
+
+pixman_image* Surface::pixman() const {
+  if (!pixman_ && surface_) {
+    pixman_ = pixman_image_create_bits(
+        PIXMAN_a8r8g8b8, width_, height_,
+        reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_)), stride_);
+  }
+  return pixman_;
 }
 
 std::uint32_t* Surface::row(int y) {
@@ -88,9 +108,7 @@ std::uint32_t* Surface::row(int y) {
                                           static_cast<std::ptrdiff_t>(y) * stride_);
 }
 
-const std::uint32_t* Surface::row(int y) const {
-  return const_cast<Surface*>(this)->row(y);
-}
+const std::uint32_t* Surface::row(int y) const { return const_cast<Surface*>(this)->row(y); }
 
 std::uint32_t Surface::getPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
@@ -106,11 +124,16 @@ void Surface::setPixel(int x, int y, std::uint32_t argb) {
 }
 
 void Surface::fillRect(const Rect& rect, std::uint32_t argb) {
-  if (!surface_) return;
-  const int x0 = std::max(0, static_cast<int>(std::floor(rect.x)));
-  const int y0 = std::max(0, static_cast<int>(std::floor(rect.y)));
-  const int x1 = std::min(width_, static_cast<int>(std::ceil(rect.right())));
-  const int y1 = std::min(height_, static_cast<int>(std::ceil(rect.bottom())));
+  if (!surface_ || !(rect.width > 0) || !(rect.height > 0)) return;
+  // Clamp in floating point first: casting an out-of-range or NaN double to int is undefined.
+  auto clampTo = [](double v, int hi) {
+    if (!(v > 0)) return 0;
+    return v >= hi ? hi : static_cast<int>(v);
+  };
+  const int x0 = clampTo(std::floor(rect.x), width_);
+  const int y0 = clampTo(std::floor(rect.y), height_);
+  const int x1 = clampTo(std::ceil(rect.right()), width_);
+  const int y1 = clampTo(std::ceil(rect.bottom()), height_);
   if (x1 <= x0 || y1 <= y0) return;
   flush();
   const std::uint32_t px = premultiply(argb);
@@ -121,7 +144,8 @@ void Surface::fillRect(const Rect& rect, std::uint32_t argb) {
 void Surface::clear() {
   if (!surface_) return;
   flush();
-  std::memset(cairo_image_surface_get_data(surface_), 0, static_cast<std::size_t>(stride_) * height_);
+  std::memset(cairo_image_surface_get_data(surface_), 0,
+              static_cast<std::size_t>(stride_) * height_);
   markDirty();
 }
 
@@ -129,8 +153,9 @@ Surface Surface::clone() const {
   Surface copy(width_, height_);
   if (!surface_ || !copy.surface_) return copy;
   flush();
-  std::memcpy(cairo_image_surface_get_data(copy.surface_), cairo_image_surface_get_data(surface_),
-              static_cast<std::size_t>(stride_) * height_);
+  // Row by row: an adopted surface may have a wider stride than a fresh one.
+  const std::size_t bytes = static_cast<std::size_t>(width_) * 4;
+  for (int y = 0; y < height_; ++y) std::memcpy(copy.row(y), row(y), bytes);
   copy.markDirty();
   return copy;
 }

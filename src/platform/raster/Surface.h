@@ -7,6 +7,8 @@
 
 #include "platform/core/Geometry.h"
 
+union pixman_image;
+
 namespace pimora::platform {
 
 /// A raster of premultiplied ARGB32 pixels (a Cairo image surface). A fully
@@ -39,6 +41,9 @@ class Surface {
   const std::uint32_t* row(int y) const;
   /// The Cairo surface; null for a 0 x 0 surface.
   cairo_surface_t* cairo() const { return surface_; }
+  /// A pixman image over the same pixels (made once, kept with the surface); null when empty.
+  /// Flush before compositing with it and mark dirty after writing through it.
+  pixman_image* pixman() const;
 
   /// The pixel at (x, y) as straight 0xAARRGGBB; 0 outside the surface.
   std::uint32_t getPixel(int x, int y) const;
@@ -61,6 +66,7 @@ class Surface {
   int width_ = 0;
   int height_ = 0;
   int stride_ = 0;
+  mutable pixman_image* pixman_ = nullptr;
 };
 
 /// Straight 0xAARRGGBB to premultiplied ARGB32.

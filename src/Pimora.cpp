@@ -1,0 +1,129 @@
+#include "Pimora.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "model/enum/References.h"
+#include "platform/app/Context.h"
+#include "platform/app/StageSize.h"
+#include "platform/core/Log.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/Stage.h"
+#include "platform/raster/Surface.h"
+#include "screens/homeScreen/HomeScreen.h"
+#include "utils/managers/ScaleManager.h"
+#include "utils/view/ScreensManager.h"
+
+namespace pimora {
+namespace {
+
+constexpr double kForegroundFrameRate = 60;
+constexpr double kBackgroundFrameRate = 5;
+
+void setSourceRgb(cairo_pattern_t* pattern, double offset, std::uint32_t rgb) {
+  cairo_pattern_add_color_stop_rgb(pattern, offset, ((rgb >> 16) & 0xFF) / 255.0,
+                                   ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+}
+
+}  // namespace
+
+Pimora::Pimora() { setName("Pimora"); }
+Pimora::~Pimora() = default;
+
+void Pimora::addedToStage() {
+  if (_started) return;
+  platform::Context* context = stage() ? stage()->context() : nullptr;
+  if (context == nullptr) {
+    platform::log::error("Pimora: the stage has no platform context");
+    return;
+  }
+  _started = true;
+  _start(*context);
+}
+
+void Pimora::_start(platform::Context& context) {
+  _buildReferences();
+  _keepAwake(context);
+  _registerLifecycleHandlers(context);
+  _keepAwake(context);
+  _goFullScreen(context);
+  _setupStageSize(context);
+  _clipRoot();
+  _paintBackground(BACKGROUND_COLOR_1, BACKGROUND_COLOR_2);
+  _attachScreens();
+  _showFirstScreen();
+}
+
+void Pimora::_buildReferences() { References::build(); }
+
+void Pimora::_keepAwake(platform::Context& context) { context.device().keepAwake(true); }
+
+void Pimora::_registerLifecycleHandlers(platform::Context& context) {
+  platform::Context* ctx = &context;
+  _connections += context.onActivate().add([this, ctx] { _activateHandler(*ctx); });
+  _connections += context.onDeactivate().add([this, ctx] { _deactivateHandler(*ctx); });
+  _connections += context.onExiting().add([this, ctx] { _exitingHandler(*ctx); });
+}
+
+void Pimora::_goFullScreen(platform::Context& context) {
+  platform::Device& device = context.device();
+  if (!device.fullScreen()) device.setFullScreen(true);
+}
+
+void Pimora::_setupStageSize(platform::Context& context) {
+  const platform::Device& device = context.device();
+  const platform::Size size = platform::portraitStageSize(device);
+  ScaleManager::setOsDescription(device.osDescription());
+  ScaleManager::setupScaleManager(static_cast<unsigned>(std::max(0.0, size.width)),
+                                  static_cast<unsigned>(std::max(0.0, size.height)));
+}
+
+void Pimora::_clipRoot() {
+  setClipRect(platform::Rect{0, 0, static_cast<double>(ScaleManager::stageWidth()),
+                             static_cast<double>(ScaleManager::stageHeight())});
+}
+
+void Pimora::_paintBackground(std::uint32_t color1, std::uint32_t color2) {
+  const int width = static_cast<int>(ScaleManager::stageWidth());
+  const int height = static_cast<int>(ScaleManager::stageHeight());
+  platform::Surface surface = platform::Surface::filled(width, height, 0xFF000000u | color1);
+  if (!surface.empty()) {
+    cairo_t* cr = cairo_create(surface.cairo());
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, height);
+    setSourceRgb(gradient, 0, color1);
+    setSourceRgb(gradient, 1, color2);
+    cairo_pattern_set_extend(gradient, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(gradient, CAIRO_FILTER_BEST);
+    cairo_set_source(cr, gradient);
+    cairo_rectangle(cr, 0, 0, width, height);
+    cairo_fill(cr);
+    cairo_pattern_destroy(gradient);
+    cairo_destroy(cr);
+    surface.flush();
+  }
+  auto background = std::make_shared<platform::Bitmap>(std::move(surface));
+  background->setName("background");
+  background->setOpaque(true);
+  addChildAt(background, 0);
+}
+
+void Pimora::_attachScreens() { ScreensManager::getInstance().init(this); }
+
+void Pimora::_showFirstScreen() {
+  ScreensManager::getInstance().addActivity(std::make_shared<HomeScreen>());
+}
+
+void Pimora::_activateHandler(platform::Context& context) {
+  context.scheduler().setFrameRate(kForegroundFrameRate);
+}
+
+void Pimora::_deactivateHandler(platform::Context& context) {
+  context.scheduler().setFrameRate(kBackgroundFrameRate);
+}
+
+void Pimora::_exitingHandler(platform::Context& context) { context.tweens().completeAll(); }
+
+}  // namespace pimora

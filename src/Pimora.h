@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/Connection.h"
+#include "platform/display/Container.h"
+
+namespace pimora::platform {
+class Context;
+}
+
+namespace pimora {
+
+/// The entry object and root of the app's display tree. It starts the app
+/// when it is added to the stage, reading the platform from the stage's context.
+class Pimora : public platform::Container {
+ public:
+  /// Both ends of the base background's gradient.
+  static constexpr std::uint32_t BACKGROUND_COLOR_1 = 0x1E2C31;
+  static constexpr std::uint32_t BACKGROUND_COLOR_2 = 0x1E2C31;
+
+  Pimora();
+  ~Pimora() override;
+
+ protected:
+  void addedToStage() override;
+
+ private:
+  void _start(platform::Context& context);
+  void _buildReferences();
+  void _keepAwake(platform::Context& context);
+  void _registerLifecycleHandlers(platform::Context& context);
+  void _goFullScreen(platform::Context& context);
+  void _setupStageSize(platform::Context& context);
+  void _clipRoot();
+  void _paintBackground(std::uint32_t color1, std::uint32_t color2);
+  void _attachScreens();
+  void _showFirstScreen();
+
+  void _activateHandler(platform::Context& context);
+  void _deactivateHandler(platform::Context& context);
+  void _exitingHandler(platform::Context& context);
+
+  bool _started = false;
+  platform::Connections _connections;
+};
+
+}  // namespace pimora

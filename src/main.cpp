@@ -1,0 +1,110 @@
+// The program: parses the command line, builds the platform context and the app's entry
+// object, then runs the desktop window or the headless runner.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Pimora.h"
+#include "platform/app/AppPaths.h"
+#include "platform/app/CommandLine.h"
+#include "platform/app/Context.h"
+#include "platform/app/HeadlessRunner.h"
+#include "platform/app/InputScript.h"
+#include "platform/app/SdlDevice.h"
+#include "platform/app/SdlWindow.h"
+#include "platform/app/StageSize.h"
+
+#ifndef PIMORA_DEFAULT_ASSETS
+#define PIMORA_DEFAULT_ASSETS ""
+#endif
+
+namespace {
+
+using pimora::platform::CommandLine;
+using pimora::platform::Context;
+using pimora::platform::Paths;
+
+constexpr int kUsageError = 2;
+constexpr int kFailure = 1;
+constexpr double kHeadlessWidth = 720;
+constexpr double kHeadlessHeight = 1280;
+
+int fail(int status, const std::string& message) {
+  std::fprintf(stderr, "pimora: %s\n", message.c_str());
+  return status;
+}
+
+std::int64_t unixNowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+/// Builds the context, puts the entry object on the stage and hands the context to `run`.
+template <typename Run>
+int runApp(Paths paths, std::unique_ptr<pimora::platform::Device> device, std::uint64_t seed,
+           Run run) {
+  const pimora::platform::Size stage = pimora::platform::portraitStageSize(*device);
+  Context context(std::move(paths), std::move(device), static_cast<int>(stage.width),
+                  static_cast<int>(stage.height), seed);
+  context.scheduler().setWallClockOrigin(unixNowMs());
+  context.stage().addChild(std::make_shared<pimora::Pimora>());
+  return run(context);
+}
+
+int runHeadless(const CommandLine& cl, Paths paths) {
+  pimora::platform::HeadlessOptions options;
+  if (cl.script) {
+    if (auto error = options.script.load(*cl.script)) return fail(kUsageError, error->describe());
+  }
+  options.frames = cl.frames;
+  options.seconds = cl.seconds;
+  options.screenshot = cl.screenshot;
+  const double w = cl.size ? cl.size->width : kHeadlessWidth;
+  const double h = cl.size ? cl.size->height : kHeadlessHeight;
+  auto device = std::make_unique<pimora::platform::FixedDevice>(pimora::platform::Size{w, h},
+                                                                pimora::platform::Rect{0, 0, w, h});
+  // Headless runs repeat exactly unless told otherwise.
+  return runApp(std::move(paths), std::move(device), cl.seed.value_or(1), [&](Context& context) {
+    pimora::platform::HeadlessRunner runner(context, std::move(options));
+    return runner.run();
+  });
+}
+
+int runWindow(const CommandLine& cl, Paths paths) {
+  pimora::platform::WindowOptions options;
+  if (cl.size) options.size = pimora::platform::Size{static_cast<double>(cl.size->width),
+                                                      static_cast<double>(cl.size->height)};
+  options.fullScreen = cl.fullscreen;
+  std::string error;
+  auto window = pimora::platform::SdlWindow::open(options, error);
+  if (!window) return fail(kFailure, error);
+  const std::uint64_t seed = cl.seed ? *cl.seed : std::random_device{}();
+  return runApp(std::move(paths), window->createDevice(), seed,
+                [&](Context& context) { return window->run(context); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  const auto cl = CommandLine::parse(args, error);
+  if (!cl) return fail(kUsageError, error);
+  if (cl->help) {
+    std::fputs(CommandLine::usage().c_str(), stdout);
+    return 0;
+  }
+  const auto defaultAssets = pimora::platform::defaultAssetsDir(
+      PIMORA_DEFAULT_ASSETS, pimora::platform::executablePath(argc > 0 ? argv[0] : nullptr));
+  auto paths = pimora::platform::resolvePaths(cl->assets, cl->dataDir, defaultAssets, error);
+  if (!paths) return fail(kUsageError, error);
+  const int status =
+      cl->headless ? runHeadless(*cl, std::move(*paths)) : runWindow(*cl, std::move(*paths));
+  SDL_Quit();
+  return status;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pimora::platform {
+
+/// The program's options, as given on its command line.
+struct CommandLine {
+  struct PixelSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const PixelSize&) const = default;
+  };
+
+  bool help = false;
+  bool headless = false;
+  bool fullscreen = false;
+  /// Window size, or the headless display size.
+  std::optional<PixelSize> size;
+  std::optional<std::filesystem::path> assets;
+  std::optional<std::filesystem::path> dataDir;
+  /// Headless only: the input script, the frame and time bounds, the final screenshot.
+  std::optional<std::filesystem::path> script;
+  std::optional<std::uint64_t> frames;
+  std::optional<double> seconds;
+  std::optional<std::filesystem::path> screenshot;
+  std::optional<std::uint64_t> seed;
+
+  /// Parses the arguments after the program name ("--size 540x960" or "--size=540x960");
+  /// nullopt with a message for the user in `error` on an unknown flag or a bad value.
+  static std::optional<CommandLine> parse(const std::vector<std::string>& args,
+                                          std::string& error);
+  /// The option list printed by --help.
+  static std::string usage();
+};
+
+}  // namespace pimora::platform

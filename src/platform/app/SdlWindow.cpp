@@ -1,0 +1,223 @@
+#include "platform/app/SdlWindow.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/app/Context.h"
+#include "platform/app/InputMapper.h"
+#include "platform/app/SdlDevice.h"
+#include "platform/display/Renderer.h"
+
+namespace pimora::platform {
+namespace {
+
+/// The longest step the clock takes in one frame: after a stall (a dragged window, a
+/// suspended process) the app resumes instead of racing through the gap.
+constexpr double kMaxStepMs = 250;
+constexpr double kDesktopShare = 0.9;
+constexpr Size kFallbackWindow{540, 960};
+
+double millis(Uint64 counter) {
+  return static_cast<double>(counter) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+std::string keyName(SDL_Keycode key) {
+  std::string name = SDL_GetKeyName(key);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return name;
+}
+
+}  // namespace
+
+std::string unwantedDriverProblem(std::string_view driver, const char* requested) {
+  if (driver != "offscreen" && driver != "dummy") return {};
+  if (requested && *requested) return {};
+  return "no display to open a window on (SDL fell back to its \"" + std::string(driver) +
+         "\" video driver); set DISPLAY or WAYLAND_DISPLAY, or run with --headless";
+}
+
+Size portraitWindowSize(Rect usable) {
+  double h = std::floor(usable.height * kDesktopShare);
+  double w = std::floor(h * 9 / 16);
+  if (w > usable.width * kDesktopShare) {
+    w = std::floor(usable.width * kDesktopShare);
+    h = std::floor(w * 16 / 9);
+  }
+  return {std::max(w, 1.0), std::max(h, 1.0)};
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string& error) {
+  // The app decides when the screen may sleep (Device::keepAwake).
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot start SDL video: ") + SDL_GetError() +
+            " (run with --headless to go without a window)";
+    return nullptr;
+  }
+  std::unique_ptr<SdlWindow> self(new SdlWindow());
+  self->background_ = options.background;
+
+  const char* driver = SDL_GetCurrentVideoDriver();
+  error = unwantedDriverProblem(driver ? driver : "", std::getenv("SDL_VIDEODRIVER"));
+  if (!error.empty()) return nullptr;
+
+  Size size = kFallbackWindow;
+  if (options.size) {
+    size = *options.size;
+  } else if (const Rect usable = SdlDevice::usableDisplayBounds(0); !usable.empty()) {
+    size = portraitWindowSize(usable);
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  self->window_ = SDL_CreateWindow("Pimora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   static_cast<int>(size.width), static_cast<int>(size.height),
+                                   flags);
+  if (!self->window_) {
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  self->renderer_ = SDL_CreateRenderer(self->window_, -1, 0);
+  if (!self->renderer_) self->renderer_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!self->renderer_) {
+    error = std::string("cannot draw into the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_PumpEvents();
+  return self;
+}
+
+SdlWindow::~SdlWindow() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::unique_ptr<SdlDevice> SdlWindow::createDevice() const {
+  return std::make_unique<SdlDevice>(window_);
+}
+
+void SdlWindow::toggleFullScreen() {
+  const bool covering = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                        SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, covering ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlWindow::setActive(Context& context, bool active) {
+  if (active == active_) return;
+  active_ = active;
+  if (active) {
+    context.onActivate().dispatch();
+  } else {
+    context.onDeactivate().dispatch();
+  }
+}
+
+int SdlWindow::run(Context& context) {
+  Stage& stage = context.stage();
+  Scheduler& scheduler = context.scheduler();
+  InputMapper input(stage);
+  Renderer renderer;
+
+  active_ = false;
+  setActive(context, true);
+  double last = millis(SDL_GetPerformanceCounter());
+  double deadline = last;
+  bool running = true;
+  while (running) {
+    const double start = millis(SDL_GetPerformanceCounter());
+    scheduler.advanceTime(std::clamp(start - last, 0.0, kMaxStepMs));
+    last = start;
+
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    viewport_.update({static_cast<double>(stage.stageWidth()), static_cast<double>(stage.stageHeight())},
+                     {static_cast<double>(ww), static_cast<double>(wh)},
+                     {static_cast<double>(ow), static_cast<double>(oh)});
+
+    SDL_Event event;
+    while (running && SDL_PollEvent(&event)) {
+      switch (event.type) {
+        case SDL_QUIT:
+          running = false;
+          break;
+        case SDL_WINDOWEVENT:
+          switch (event.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED:
+              setActive(context, false);
+              break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_RESTORED:
+              setActive(context, true);
+              break;
+            case SDL_WINDOWEVENT_CLOSE:
+              running = false;
+              break;
+            default:
+              break;
+          }
+          break;
+        case SDL_KEYDOWN:
+          if (event.key.repeat) break;
+          if (event.key.keysym.sym == SDLK_F11) toggleFullScreen();
+          if (std::string name = keyName(event.key.keysym.sym); !name.empty()) {
+            context.onKey().dispatch(name);
+          }
+          break;
+        case SDL_RENDER_DEVICE_RESET:
+          if (texture_) SDL_DestroyTexture(texture_);
+          texture_ = nullptr;
+          break;
+        default:
+          input.handle(event, viewport_);
+          break;
+      }
+    }
+    if (!running) break;
+
+    scheduler.tickFrame();
+    present(renderer.renderStage(stage, background_));
+
+    // Sleep to the next frame's deadline; after falling behind, start afresh from now.
+    const double interval = scheduler.frameIntervalMs();
+    const double now = millis(SDL_GetPerformanceCounter());
+    deadline += interval;
+    if (deadline < now - interval) deadline = now;
+    if (deadline > now) SDL_Delay(static_cast<Uint32>(deadline - now));
+  }
+  context.onExiting().dispatch();
+  return 0;
+}
+
+bool SdlWindow::present(const Surface& frame) {
+  if (frame.empty()) return false;
+  int tw = 0, th = 0;
+  if (texture_) SDL_QueryTexture(texture_, nullptr, nullptr, &tw, &th);
+  if (!texture_ || tw != frame.width() || th != frame.height()) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 frame.width(), frame.height());
+    if (!texture_) return false;
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  }
+  frame.flush();
+  SDL_UpdateTexture(texture_, nullptr, frame.row(0), frame.stride());
+  SDL_SetRenderDrawColor(renderer_, (background_ >> 16) & 0xFF, (background_ >> 8) & 0xFF,
+                         background_ & 0xFF, 0xFF);
+  SDL_RenderClear(renderer_);
+  const Rect r = viewport_.outputRect();
+  const SDL_Rect dst{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                     static_cast<int>(r.height)};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+  return true;
+}
+
+}  // namespace pimora::platform

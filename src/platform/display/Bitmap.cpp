@@ -1,0 +1,44 @@
+#include "platform/display/Bitmap.h"
+
+#include <utility>
+
+namespace pimora::platform {
+
+Bitmap::Bitmap() = default;
+
+Bitmap::Bitmap(Surface surface) : surface_(std::move(surface)) {}
+
+void Bitmap::setSurface(Surface surface) {
+  surface_ = std::move(surface);
+  invalidate();
+}
+
+void Bitmap::releasePixels() {
+  if (surface_.empty()) return;
+  surface_ = Surface();
+  invalidate();
+}
+
+void Bitmap::setSmoothing(bool on) {
+  if (smoothing_ == on) return;
+  smoothing_ = on;
+  invalidate();
+}
+
+void Bitmap::setOpaque(bool on) { opaque_ = on; }
+
+RenderContent Bitmap::renderContent(double) {
+  if (surface_.empty()) return {};
+  RenderContent content;
+  content.surface = &surface_;
+  content.dest = ownBounds();
+  content.smoothing = smoothing_;
+  content.opaque = opaque_;
+  return content;
+}
+
+Rect Bitmap::ownBounds() const {
+  return {0, 0, static_cast<double>(surface_.width()), static_cast<double>(surface_.height())};
+}
+
+}  // namespace pimora::platform

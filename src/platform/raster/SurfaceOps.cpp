@@ -1,0 +1,359 @@
+#include "platform/raster/SurfaceOps.h"
+
+#include <cairo.h>
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace pimora::platform {
+
+namespace {
+
+constexpr int kMaxBlur = 255;
+constexpr int kMaxPasses = 15;
+// Up to this many pixels a plain loop beats pixman's set-up cost (see bench/RasterBench.cpp);
+// both paths round the same way, so results do not depend on the size.
+constexpr long long kSmallCopy = 64;
+
+// The part of dst (clipped to limitW x limitH) covered by a w x h block placed at (x, y).
+struct Overlap {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  long long area() const { return static_cast<long long>(x1 - x0) * (y1 - y0); }
+};
+
+Overlap overlap(int w, int h, int x, int y, int limitW, int limitH) {
+  Overlap o;
+  o.x0 = std::max(x, 0);
+  o.y0 = std::max(y, 0);
+  o.x1 = static_cast<int>(std::min<long long>(static_cast<long long>(x) + w, limitW));
+  o.y1 = static_cast<int>(std::min<long long>(static_cast<long long>(y) + h, limitH));
+  return o;
+}
+
+// Each channel of a premultiplied pixel times a / 255, rounded; two channels per lane pair.
+inline std::uint32_t scalePixel(std::uint32_t p, std::uint32_t a) {
+  std::uint32_t rb = (p & 0x00FF00FFu) * a + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  std::uint32_t ag = ((p >> 8) & 0x00FF00FFu) * a + 0x00800080u;
+  ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+// Channel-wise sum clamped at 255.
+inline std::uint32_t addSaturated(std::uint32_t x, std::uint32_t y) {
+  std::uint32_t rb = (x & 0x00FF00FFu) + (y & 0x00FF00FFu);
+  std::uint32_t ag = ((x >> 8) & 0x00FF00FFu) + ((y >> 8) & 0x00FF00FFu);
+  rb = (rb | (0x01000100u - ((rb >> 8) & 0x00010001u))) & 0x00FF00FFu;
+  ag = (ag | (0x01000100u - ((ag >> 8) & 0x00010001u))) & 0x00FF00FFu;
+  return rb | (ag << 8);
+}
+
+// Premultiplied source-over.
+inline std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
+  return addSaturated(src, scalePixel(dst, 255 - (src >> 24)));
+}
+
+// A 16-bit alpha plane (0..65535) blurred in place by box averages of 2r+1 pixels per
+// direction, `passes` times; pixels outside the plane count as 0.
+class AlphaPlane {
+ public:
+  AlphaPlane(int width, int height)
+      : w_(width), h_(height), data_(static_cast<std::size_t>(width) * height, 0) {}
+
+  std::uint16_t* row(int y) { return data_.data() + static_cast<std::size_t>(y) * w_; }
+
+  void blur(int rx, int ry, int passes) {
+    if (passes <= 0 || (rx <= 0 && ry <= 0)) return;
+    std::vector<std::uint16_t> tmp(data_.size());
+    for (int p = 0; p < passes; ++p) {
+      if (rx > 0) {
+        blurRows(data_.data(), tmp.data(), rx);
+        data_.swap(tmp);
+      }
+      if (ry > 0) {
+        blurColumns(data_.data(), tmp.data(), ry);
+        data_.swap(tmp);
+      }
+    }
+  }
+
+ private:
+  // Rounded sum / n through a 32-bit fixed-point reciprocal.
+  struct Divider {
+    explicit Divider(int n) : inv(((std::uint64_t{1} << 32) + n / 2) / n) {}
+    std::uint16_t operator()(std::uint32_t sum) const {
+      const std::uint64_t q = (sum * inv + (std::uint64_t{1} << 31)) >> 32;
+      return static_cast<std::uint16_t>(std::min<std::uint64_t>(q, 65535));
+    }
+    std::uint64_t inv;
+  };
+
+  void blurRows(const std::uint16_t* in, std::uint16_t* out, int r) const {
+    const Divider div(2 * r + 1);
+    for (int y = 0; y < h_; ++y) {
+      const std::uint16_t* src = in + static_cast<std::size_t>(y) * w_;
+      std::uint16_t* dst = out + static_cast<std::size_t>(y) * w_;
+      std::uint32_t sum = 0;
+      for (int x = 0; x <= r && x < w_; ++x) sum += src[x];
+      for (int x = 0; x < w_; ++x) {
+        dst[x] = div(sum);
+        if (x + r + 1 < w_) sum += src[x + r + 1];
+        if (x - r >= 0) sum -= src[x - r];
+      }
+    }
+  }
+
+  void blurColumns(const std::uint16_t* in, std::uint16_t* out, int r) {
+    const Divider div(2 * r + 1);
+    sums_.assign(static_cast<std::size_t>(w_), 0);
+    auto rowOf = [&](int y) { return in + static_cast<std::size_t>(y) * w_; };
+    for (int y = 0; y <= r && y < h_; ++y) {
+      const std::uint16_t* src = rowOf(y);
+      for (int x = 0; x < w_; ++x) sums_[x] += src[x];
+    }
+    for (int y = 0; y < h_; ++y) {
+      std::uint16_t* dst = out + static_cast<std::size_t>(y) * w_;
+      for (int x = 0; x < w_; ++x) dst[x] = div(sums_[x]);
+      if (y + r + 1 < h_) {
+        const std::uint16_t* add = rowOf(y + r + 1);
+        for (int x = 0; x < w_; ++x) sums_[x] += add[x];
+      }
+      if (y - r >= 0) {
+        const std::uint16_t* sub = rowOf(y - r);
+        for (int x = 0; x < w_; ++x) sums_[x] -= sub[x];
+      }
+    }
+  }
+
+  int w_;
+  int h_;
+  std::vector<std::uint16_t> data_;
+  std::vector<std::uint32_t> sums_;
+};
+
+// Maps a blurred alpha (0..65535) to a premultiplied pixel of the glow colour.
+class GlowShade {
+ public:
+  GlowShade(std::uint32_t rgb, double alpha, double strength)
+      : scale_(std::max(0.0, strength) / 65535.0), alpha_(std::clamp(alpha, 0.0, 1.0)) {
+    for (std::uint32_t a = 0; a < 256; ++a) shades_[a] = premultiply((a << 24) | (rgb & 0xFFFFFF));
+  }
+  bool visible() const { return scale_ > 0 && alpha_ > 0; }
+  std::uint32_t operator()(std::uint16_t blurred) const {
+    const double g = std::min(1.0, blurred * scale_) * alpha_;
+    return shades_[static_cast<int>(g * 255.0 + 0.5)];
+  }
+
+ private:
+  double scale_;
+  double alpha_;
+  std::uint32_t shades_[256];
+};
+
+void fillPlane(AlphaPlane& plane, const Surface& src, int x, int y) {
+  src.flush();
+  for (int sy = 0; sy < src.height(); ++sy) {
+    const std::uint32_t* in = src.row(sy);
+    std::uint16_t* out = plane.row(sy + y) + x;
+    for (int sx = 0; sx < src.width(); ++sx)
+      out[sx] = static_cast<std::uint16_t>((in[sx] >> 24) * 257);
+  }
+}
+
+cairo_matrix_t toCairo(const Matrix& m) {
+  cairo_matrix_t cm;
+  cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+  return cm;
+}
+
+}  // namespace
+
+void copyOver(const Surface& src, Surface& dst, int dstX, int dstY) {
+  if (src.empty() || dst.empty()) return;
+  const Overlap o = overlap(src.width(), src.height(), dstX, dstY, dst.width(), dst.height());
+  if (o.empty()) return;
+  src.flush();
+  dst.flush();
+  if (o.area() <= kSmallCopy) {
+    for (int y = o.y0; y < o.y1; ++y) {
+      const std::uint32_t* s = src.row(y - dstY) + (o.x0 - dstX);
+      std::uint32_t* d = dst.row(y) + o.x0;
+      for (int i = 0, n = o.x1 - o.x0; i < n; ++i) {
+        const std::uint32_t p = s[i];
+        if (p == 0) continue;
+        d[i] = p >> 24 == 255 ? p : over(p, d[i]);
+      }
+    }
+  } else {
+    pixman_image_composite32(PIXMAN_OP_OVER, src.pixman(), nullptr, dst.pixman(), o.x0 - dstX,
+                             o.y0 - dstY, 0, 0, o.x0, o.y0, o.x1 - o.x0, o.y1 - o.y0);
+  }
+  dst.markDirty();
+}
+
+void copyOverMasked(const Surface& src, Surface& dst, int dstX, int dstY, const Surface& mask) {
+  if (src.empty() || dst.empty() || mask.empty()) return;
+  const Overlap o =
+      overlap(src.width(), src.height(), dstX, dstY, std::min(dst.width(), mask.width()),
+              std::min(dst.height(), mask.height()));
+  if (o.empty()) return;
+  src.flush();
+  mask.flush();
+  dst.flush();
+  if (o.area() <= kSmallCopy) {
+    for (int y = o.y0; y < o.y1; ++y) {
+      const std::uint32_t* s = src.row(y - dstY) + (o.x0 - dstX);
+      const std::uint32_t* m = mask.row(y) + o.x0;
+      std::uint32_t* d = dst.row(y) + o.x0;
+      for (int i = 0, n = o.x1 - o.x0; i < n; ++i) {
+        std::uint32_t p = s[i];
+        const std::uint32_t a = m[i] >> 24;
+        if (p == 0 || a == 0) continue;
+        if (a != 255) p = scalePixel(p, a);
+        d[i] = p >> 24 == 255 ? p : over(p, d[i]);
+      }
+    }
+  } else {
+    pixman_image_composite32(PIXMAN_OP_OVER, src.pixman(), mask.pixman(), dst.pixman(), o.x0 - dstX,
+                             o.y0 - dstY, o.x0, o.y0, o.x0, o.y0, o.x1 - o.x0, o.y1 - o.y0);
+  }
+  dst.markDirty();
+}
+
+std::size_t countCoveredPixels(const Surface& a, const Surface& b) {
+  const int w = std::min(a.width(), b.width());
+  const int h = std::min(a.height(), b.height());
+  if (w <= 0 || h <= 0) return 0;
+  a.flush();
+  b.flush();
+  std::size_t count = 0;
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* ra = a.row(y);
+    const std::uint32_t* rb = b.row(y);
+    std::uint32_t rowCount = 0;
+    for (int x = 0; x < w; ++x) rowCount += (ra[x] > 0x00FFFFFFu) & (rb[x] > 0x00FFFFFFu);
+    count += rowCount;
+  }
+  return count;
+}
+
+std::size_t countSetPixels(const Surface& surface) {
+  if (surface.empty()) return 0;
+  surface.flush();
+  std::size_t count = 0;
+  for (int y = 0; y < surface.height(); ++y) {
+    const std::uint32_t* r = surface.row(y);
+    std::uint32_t rowCount = 0;
+    for (int x = 0; x < surface.width(); ++x) rowCount += r[x] > 0x00FFFFFFu;
+    count += rowCount;
+  }
+  return count;
+}
+
+void fillPattern(Surface& dst, const Rect& area, const Surface& tile, double offsetX,
+                 double offsetY) {
+  if (dst.empty() || tile.empty() || area.empty()) return;
+  if (!std::isfinite(offsetX) || !std::isfinite(offsetY)) return;
+  cairo_t* cr = cairo_create(dst.cairo());
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile.cairo());
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, -offsetX, -offsetY);
+  cairo_pattern_set_matrix(pattern, &m);
+  cairo_set_source(cr, pattern);
+  cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+  cairo_fill(cr);
+  cairo_pattern_destroy(pattern);
+  cairo_destroy(cr);
+}
+
+Surface outerGlow(const Surface& src, std::uint32_t rgb, double alpha, int blurX, int blurY,
+                  double strength, int passes) {
+  Surface out = src.clone();
+  const GlowShade shade(rgb, alpha, strength);
+  if (out.empty() || !shade.visible()) return out;
+  const int w = src.width();
+  const int h = src.height();
+  AlphaPlane plane(w, h);
+  fillPlane(plane, src, 0, 0);
+  plane.blur(std::clamp(blurX, 0, kMaxBlur), std::clamp(blurY, 0, kMaxBlur),
+             std::clamp(passes, 0, kMaxPasses));
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* px = out.row(y);
+    const std::uint16_t* glow = plane.row(y);
+    for (int x = 0; x < w; ++x) {
+      if (px[x] >> 24 == 255) continue;
+      px[x] = over(px[x], shade(glow[x]));
+    }
+  }
+  out.markDirty();
+  return out;
+}
+
+PlacedSurface dropShadow(const Surface& src, double distance, double angleDeg, std::uint32_t rgb,
+                         double alpha, int blurX, int blurY, double strength, int passes) {
+  PlacedSurface result;
+  const GlowShade shade(rgb, alpha, strength);
+  if (src.empty() || !shade.visible() || !std::isfinite(distance) || !std::isfinite(angleDeg)) {
+    result.surface = src.clone();
+    return result;
+  }
+  passes = std::clamp(passes, 0, kMaxPasses);
+  const int rx = std::clamp(blurX, 0, kMaxBlur);
+  const int ry = std::clamp(blurY, 0, kMaxBlur);
+  const int padX = rx * passes;
+  const int padY = ry * passes;
+  const double radians = angleDeg * M_PI / 180.0;
+  const double limit = 1 << 15;
+  const int dx =
+      static_cast<int>(std::lround(std::clamp(distance * std::cos(radians), -limit, limit)));
+  const int dy =
+      static_cast<int>(std::lround(std::clamp(distance * std::sin(radians), -limit, limit)));
+
+  const int pw = src.width() + 2 * padX;
+  const int ph = src.height() + 2 * padY;
+  AlphaPlane plane(pw, ph);
+  fillPlane(plane, src, padX, padY);
+  plane.blur(rx, ry, passes);
+
+  // The shadow's top-left in src coordinates, and the box holding shadow and src.
+  const int sx = dx - padX;
+  const int sy = dy - padY;
+  result.originX = std::min(0, sx);
+  result.originY = std::min(0, sy);
+  const int right = std::max(src.width(), sx + pw);
+  const int bottom = std::max(src.height(), sy + ph);
+  result.surface = Surface(right - result.originX, bottom - result.originY);
+  if (result.surface.empty()) return result;
+  for (int y = 0; y < ph; ++y) {
+    std::uint32_t* out = result.surface.row(sy - result.originY + y) + (sx - result.originX);
+    const std::uint16_t* a = plane.row(y);
+    for (int x = 0; x < pw; ++x) out[x] = shade(a[x]);
+  }
+  result.surface.markDirty();
+  copyOver(src, result.surface, -result.originX, -result.originY);
+  return result;
+}
+
+void renderSurface(Surface& dst, const Surface& src, const Matrix& m, bool smooth, double alpha) {
+  if (dst.empty() || src.empty() || !(alpha > 0)) return;
+  const double det = m.determinant();
+  if (det == 0 || !std::isfinite(det) || !std::isfinite(m.tx) || !std::isfinite(m.ty)) return;
+  cairo_t* cr = cairo_create(dst.cairo());
+  const cairo_matrix_t cm = toCairo(m);
+  cairo_set_matrix(cr, &cm);
+  cairo_set_source_surface(cr, src.cairo(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr),
+                           smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+  if (alpha >= 1) {
+    cairo_paint(cr);
+  } else {
+    cairo_paint_with_alpha(cr, alpha);
+  }
+  cairo_destroy(cr);
+}
+
+}  // namespace pimora::platform

@@ -1,0 +1,101 @@
+#include "utils/view/Activity.h"
+
+#include "platform/app/Context.h"
+#include "platform/display/Stage.h"
+#include "utils/managers/ScaleManager.h"
+#include "utils/view/content/Intent.h"
+#include "utils/view/enum/TransitionDirection.h"
+
+namespace pimora {
+namespace {
+
+double stageWidth() { return static_cast<double>(ScaleManager::stageWidth()); }
+
+/// Where a screen starts its transition-in.
+double inStartX(unsigned direction) {
+  if (direction == TransitionDirection::LEFT_TO_RIGHT) return -stageWidth();
+  if (direction == TransitionDirection::RIGHT_TO_LEFT) return stageWidth();
+  return 0;
+}
+
+/// Where a screen ends its transition-out.
+double outEndX(unsigned direction) {
+  if (direction == TransitionDirection::LEFT_TO_RIGHT) return stageWidth();
+  if (direction == TransitionDirection::RIGHT_TO_LEFT) return -stageWidth();
+  return 0;
+}
+
+}  // namespace
+
+Activity::Activity() = default;
+Activity::~Activity() = default;
+
+void Activity::doPretransitionIn() {
+  setX(_intent ? inStartX(_intent->transitionInVO().direction) : 0);
+}
+
+void Activity::doTransitionIn() {
+  const auto keepAlive = self();  // a zero-time tween completes inside to()
+  doPretransitionIn();
+  const TransitionVO vo = _intent ? _intent->transitionInVO() : TransitionVO{};
+  platform::Context* context = stage() ? stage()->context() : nullptr;
+  if (context == nullptr) {
+    setX(0);
+    _transitionInCompleteHandler();
+    return;
+  }
+  std::weak_ptr<platform::DisplayObject> weak = weak_from_this();
+  platform::TweenOptions options;
+  options.delay = vo.delay;
+  options.ease = vo.ease;
+  options.onComplete = [weak] {
+    if (auto held = weak.lock()) {
+      std::static_pointer_cast<Activity>(held)->_transitionInCompleteHandler();
+    }
+  };
+  _transitionTween =
+      context->tweens().to(self(), vo.time, {{platform::TweenProperty::X, 0}}, std::move(options));
+}
+
+void Activity::doTransitionOut() {
+  const auto keepAlive = self();  // completing detaches, which may drop the last owner
+  const TransitionVO vo = _intent ? _intent->transitionOutVO() : TransitionVO{};
+  const double endX = outEndX(vo.direction);
+  platform::Context* context = stage() ? stage()->context() : nullptr;
+  if (context == nullptr) {
+    setX(endX);
+    _transitionOutCompleteHandler();
+    return;
+  }
+  std::weak_ptr<platform::DisplayObject> weak = weak_from_this();
+  platform::TweenOptions options;
+  options.delay = vo.delay;
+  options.ease = vo.ease;
+  options.onComplete = [weak] {
+    if (auto held = weak.lock()) {
+      std::static_pointer_cast<Activity>(held)->_transitionOutCompleteHandler();
+    }
+  };
+  _transitionTween = context->tweens().to(self(), vo.time, {{platform::TweenProperty::X, endX}},
+                                          std::move(options));
+}
+
+void Activity::dispose() {
+  if (_transitionTween) {
+    platform::TweenPtr tween = std::move(_transitionTween);
+    if (tween->active()) tween->kill();
+  }
+  AbstractSprite::dispose();
+}
+
+void Activity::_transitionInCompleteHandler() {
+  _transitionTween.reset();
+  _transitionInCompleted = true;
+}
+
+void Activity::_transitionOutCompleteHandler() {
+  _transitionTween.reset();
+  removeFromParent();
+}
+
+}  // namespace pimora

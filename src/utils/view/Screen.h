@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/display/Bitmap.h"
+#include "utils/view/Activity.h"
+
+namespace pimora {
+
+class Intent;
+
+/// A full-stage activity: clipped to the stage, with the app's background
+/// image covering it, and a guarded start of the next screen.
+class Screen : public Activity {
+ public:
+  Screen();
+  ~Screen() override;
+
+  /// The back action; the base does nothing.
+  virtual void back() {}
+  /// Releases the background, disposes the activity, then drops the signals.
+  void dispose() override;
+
+ protected:
+  /// Clips, draws the background, then runs the base set-up.
+  void _init() override;
+  /// Clips the screen to (0, 0, stage width, stage height).
+  void _addMask();
+  /// Draws the art library's "Bkgn" as the bottom child, scaled uniformly to
+  /// cover the stage and centred (the overflow split evenly, whole pixels).
+  /// The colours are not used by this version.
+  void _drawBkgn(std::uint32_t color1 = 0x1E2C31, std::uint32_t color2 = 0x1E2C31);
+  /// Starts the hand-over to the intent's screen, once in the life of the screen.
+  virtual void _startActivity(std::shared_ptr<Intent> intent);
+
+  bool _activityStarted = false;
+  platform::BitmapPtr _bkgn;
+};
+
+}  // namespace pimora

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace pimora {
+
+/// The scaled offset from the stage's left edge, in stage pixels (offset in design pixels,
+/// truncated to an integer, then scaled).
+double alignLeft(double offset = 0);
+
+}  // namespace pimora

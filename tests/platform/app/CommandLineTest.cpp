@@ -1,0 +1,105 @@
+#include "platform/app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace pimora::platform {
+namespace {
+
+std::optional<CommandLine> parse(std::vector<std::string> args, std::string* error = nullptr) {
+  std::string message;
+  auto cl = CommandLine::parse(args, message);
+  if (error) *error = message;
+  return cl;
+}
+
+TEST(CommandLine, DefaultsWithoutArguments) {
+  auto cl = parse({});
+  ASSERT_TRUE(cl);
+  EXPECT_FALSE(cl->headless);
+  EXPECT_FALSE(cl->fullscreen);
+  EXPECT_FALSE(cl->help);
+  EXPECT_FALSE(cl->size);
+  EXPECT_FALSE(cl->assets);
+  EXPECT_FALSE(cl->dataDir);
+  EXPECT_FALSE(cl->seed);
+}
+
+TEST(CommandLine, ReadsEveryFlag) {
+  auto cl = parse({"--headless", "--size", "540x960", "--assets", "/a", "--data-dir=/d",
+                   "--script", "s.txt", "--frames", "30", "--seconds", "2.5", "--screenshot",
+                   "out.png", "--seed=18446744073709551615"});
+  ASSERT_TRUE(cl);
+  EXPECT_TRUE(cl->headless);
+  EXPECT_EQ(cl->size, (CommandLine::PixelSize{540, 960}));
+  EXPECT_EQ(cl->assets, std::filesystem::path("/a"));
+  EXPECT_EQ(cl->dataDir, std::filesystem::path("/d"));
+  EXPECT_EQ(cl->script, std::filesystem::path("s.txt"));
+  EXPECT_EQ(cl->frames, 30u);
+  EXPECT_EQ(cl->seconds, 2.5);
+  EXPECT_EQ(cl->screenshot, std::filesystem::path("out.png"));
+  EXPECT_EQ(cl->seed, 18446744073709551615ull);
+
+  cl = parse({"--fullscreen", "--size=720X1280"});
+  ASSERT_TRUE(cl);
+  EXPECT_TRUE(cl->fullscreen);
+  EXPECT_EQ(cl->size, (CommandLine::PixelSize{720, 1280}));
+
+  cl = parse({"--help", "--bogus", "--help"});
+  EXPECT_FALSE(cl) << "every argument is checked, also after --help";
+  cl = parse({"--help"});
+  ASSERT_TRUE(cl);
+  EXPECT_TRUE(cl->help);
+}
+
+TEST(CommandLine, RefusesBadInputWithAClearMessage) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--check-everything"}, "unknown option --check-everything"},
+      {{"extra"}, "unexpected argument 'extra'"},
+      {{"--size"}, "--size needs a value"},
+      {{"--size", "720"}, "'720' is not a size WxH"},
+      {{"--size", "0x100"}, "'0x100' is not a size"},
+      {{"--size", "-720x1280"}, "is not a size"},
+      {{"--size", "720x1280px"}, "is not a size"},
+      {{"--size", "99999x100"}, "is not a size"},
+      {{"--headless", "--frames", "-1"}, "--frames: '-1' is not a whole number"},
+      {{"--headless", "--frames", "ten"}, "is not a whole number"},
+      {{"--headless", "--seconds", "-2"}, "--seconds: '-2' is not a number of seconds"},
+      {{"--headless", "--seconds", "inf"}, "is not a number of seconds"},
+      {{"--headless", "--seconds"}, "--seconds needs a value"},
+      {{"--headless", "--seconds", "--frames", "3"}, "--seconds needs a value"},
+      {{"--seed", "x"}, "--seed: 'x' is not a whole number"},
+      {{"--assets"}, "--assets needs a value"},
+      {{"--data-dir="}, "--data-dir needs a value"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--script", "s.txt"}, "--script works only with --headless"},
+      {{"--seconds", "2"}, "--seconds works only with --headless"},
+      {{"--frames", "2"}, "--frames works only with --headless"},
+      {{"--screenshot", "a.png"}, "--screenshot works only with --headless"},
+      {{"--headless", "--fullscreen"}, "--fullscreen needs a window"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(parse(c.args, &error)) << c.message;
+    EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
+  }
+}
+
+TEST(CommandLine, UsageListsEveryFlag) {
+  const std::string usage = CommandLine::usage();
+  for (const char* flag : {"--size", "--fullscreen", "--assets", "--data-dir", "--headless",
+                           "--script", "--frames", "--seconds", "--screenshot", "--seed",
+                           "--help"}) {
+    EXPECT_NE(usage.find(flag), std::string::npos) << flag;
+    std::string error;
+    // Each listed flag is known to the parser.
+    CommandLine::parse({flag}, error);
+    EXPECT_EQ(error.find("unknown option"), std::string::npos) << flag;
+  }
+}
+
+}  // namespace
+}  // namespace pimora::platform

@@ -1,0 +1,102 @@
+#include "platform/app/SdlWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/app/Context.h"
+#include "platform/app/SdlDevice.h"
+#include "platform/app/StageSize.h"
+#include "platform/display/Bitmap.h"
+
+namespace pimora::platform {
+namespace {
+
+TEST(SdlWindow, RefusesTheOffScreenFallbackNobodyAskedFor) {
+  struct Case {
+    const char* driver;
+    const char* requested;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"offscreen", nullptr, true}, {"dummy", "", true},         {"offscreen", "offscreen", false},
+      {"dummy", "dummy", false},    {"x11", nullptr, false},     {"wayland", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    const std::string problem = unwantedDriverProblem(c.driver, c.requested);
+    EXPECT_EQ(!problem.empty(), c.refused) << c.driver;
+    if (c.refused) {
+      EXPECT_NE(problem.find("--headless"), std::string::npos);
+    }
+  }
+}
+
+/// The frame loop on SDL's dummy video driver (the test environment asks for it).
+TEST(SdlWindow, RunsFramesOnRealTimeUntilQuit) {
+  if (!SDL_getenv("SDL_VIDEODRIVER")) GTEST_SKIP() << "needs SDL_VIDEODRIVER (dummy)";
+  WindowOptions options;
+  options.size = Size{90, 160};
+  std::string error;
+  auto window = SdlWindow::open(options, error);
+  ASSERT_TRUE(window) << error;
+  auto device = window->createDevice();
+  EXPECT_EQ(device->fullScreenSize(), (Size{90, 160}));
+  EXPECT_EQ(device->visibleBounds(), (Rect{0, 0, 90, 160}));
+  EXPECT_FALSE(device->osDescription().empty());
+  device->setFullScreen(true);
+  EXPECT_TRUE(device->fullScreen());
+  EXPECT_EQ(portraitStageSize(*device), (Size{90, 160}));
+
+  Context context(Paths{PIMORA_TEST_ASSETS, "/tmp"}, std::move(device), 90, 160);
+  context.stage().addChild(std::make_shared<Bitmap>(Surface::filled(90, 160, 0xFF1E2C31)));
+  std::vector<std::string> seen;
+  Connections c;
+  c += context.onActivate().add([&] { seen.push_back("activate"); });
+  c += context.onDeactivate().add([&] { seen.push_back("deactivate"); });
+  c += context.onKey().add([&](const std::string& key) { seen.push_back("key " + key); });
+  c += context.onExiting().add([&] { seen.push_back("exiting"); });
+  c += context.stage().onPointerDown().add([&](PointerEvent& e) {
+    seen.push_back("down " + std::to_string(static_cast<int>(e.stageX)) + "," +
+                   std::to_string(static_cast<int>(e.stageY)));
+  });
+
+  // Events as the system would send them, 100 ms of app time after the start.
+  Connection script = context.scheduler().setTimeout(100, [] {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 30;
+    e.button.y = 40;
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;  // already in the background: no repeat
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+  });
+  const Uint64 start = SDL_GetTicks64();
+  EXPECT_EQ(window->run(context), 0);
+  const Uint64 elapsed = SDL_GetTicks64() - start;
+
+  EXPECT_EQ(seen, (std::vector<std::string>{"activate", "key escape", "down 30,40", "deactivate",
+                                            "exiting"}));
+  // The clock followed real time, in frames paced at 60 a second.
+  EXPECT_GE(context.scheduler().now(), 100);
+  EXPECT_GE(elapsed, 90u);
+  EXPECT_GE(context.scheduler().frameCount(), 4u);
+  EXPECT_LE(context.scheduler().frameCount(), elapsed * 60 / 1000 + 3);
+}
+
+}  // namespace
+}  // namespace pimora::platform
