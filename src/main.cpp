@@ -77,8 +77,9 @@ int runHeadless(const CommandLine& cl, Paths paths) {
 
 int runWindow(const CommandLine& cl, Paths paths) {
   pimora::platform::WindowOptions options;
-  if (cl.size) options.size = pimora::platform::Size{static_cast<double>(cl.size->width),
-                                                      static_cast<double>(cl.size->height)};
+  if (cl.size)
+    options.size = pimora::platform::Size{static_cast<double>(cl.size->width),
+                                          static_cast<double>(cl.size->height)};
   options.fullScreen = cl.fullscreen;
   std::string error;
   auto window = pimora::platform::SdlWindow::open(options, error);

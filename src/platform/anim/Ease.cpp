@@ -69,14 +69,14 @@ Ease ease(EaseCurve curve, EaseDirection direction) {
   using namespace eases;
   // Rows follow EaseCurve, columns EaseDirection.
   static constexpr Ease kTable[][3] = {
-      {linear, linear, linear},             // Linear
-      {quadIn, quadOut, quadInOut},         // Quad
-      {cubicIn, cubicOut, cubicInOut},      // Cubic
-      {quartIn, quartOut, quartInOut},      // Quart
-      {quintIn, quintOut, quintInOut},      // Quint
-      {strongIn, strongOut, strongInOut},   // Strong
-      {backIn, backOut, backInOut},         // Back
-      {sineIn, sineOut, sineInOut},         // Sine
+      {linear, linear, linear},            // Linear
+      {quadIn, quadOut, quadInOut},        // Quad
+      {cubicIn, cubicOut, cubicInOut},     // Cubic
+      {quartIn, quartOut, quartInOut},     // Quart
+      {quintIn, quintOut, quintInOut},     // Quint
+      {strongIn, strongOut, strongInOut},  // Strong
+      {backIn, backOut, backInOut},        // Back
+      {sineIn, sineOut, sineInOut},        // Sine
   };
   const auto row = static_cast<unsigned>(curve);
   const auto column = static_cast<unsigned>(direction);

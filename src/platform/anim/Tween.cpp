@@ -131,10 +131,8 @@ double Tween::endProgress() const {
   return lastRunBackwards ? 0 : 1;
 }
 
-bool Tween::matches(const void* key, const void* objectKey) const {
-  if (key == nullptr) return false;
-  if (targetKey_ == key || targetKey_ == objectKey) return true;
-  return objectKey_ != nullptr && (objectKey_ == key || objectKey_ == objectKey);
+bool Tween::matches(const void* key) const {
+  return key != nullptr && (targetKey_ == key || objectKey_ == key);
 }
 
 }  // namespace pimora::platform

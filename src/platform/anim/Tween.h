@@ -64,8 +64,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   /// Eased progress of the end state (see complete()).
   double endProgress() const;
   bool targetDead() const { return kind_ == Kind::Target && target_.expired(); }
-  /// True when either key names this tween's target, its object or its owner.
-  bool matches(const void* key, const void* objectKey) const;
+  /// True when key is this tween's TweenTarget, its target's object or its owner.
+  bool matches(const void* key) const;
 
   Kind kind_ = Kind::Target;
   std::weak_ptr<TweenTarget> target_;

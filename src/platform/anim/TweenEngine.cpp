@@ -82,29 +82,28 @@ TweenPtr TweenEngine::add(TweenPtr tween, double seconds) {
   return tween;
 }
 
+// The target overloads only convert the pointer (never dereference it), so a
+// key whose object already died is fine.
 void TweenEngine::killTweensOf(const TweenTarget* target, bool complete) {
-  if (target == nullptr) return;
-  killMatching(target, dynamic_cast<const void*>(target), complete);
+  killMatching(static_cast<const void*>(target), complete);
 }
 
-void TweenEngine::killTweensOf(const void* owner, bool complete) {
-  killMatching(owner, owner, complete);
-}
+void TweenEngine::killTweensOf(const void* owner, bool complete) { killMatching(owner, complete); }
 
 bool TweenEngine::isTweening(const TweenTarget* target) const {
-  return target != nullptr && anyMatching(target, dynamic_cast<const void*>(target));
+  return anyMatching(static_cast<const void*>(target));
 }
 
-bool TweenEngine::isTweening(const void* owner) const { return anyMatching(owner, owner); }
+bool TweenEngine::isTweening(const void* owner) const { return anyMatching(owner); }
 
-void TweenEngine::killMatching(const void* key, const void* objectKey, bool complete) {
+void TweenEngine::killMatching(const void* key, bool complete) {
   if (key == nullptr) return;
   ++busy_;
   // Only the tweens that exist now; a completion may start new ones for the same key.
   const std::size_t n = tweens_.size();
   for (std::size_t i = 0; i < n && i < tweens_.size(); ++i) {
     const TweenPtr tween = tweens_[i];  // a callback may grow the list
-    if (!tween->active_ || !tween->matches(key, objectKey)) continue;
+    if (!tween->active_ || !tween->matches(key)) continue;
     if (complete) {
       tween->complete();
     } else {
@@ -115,10 +114,9 @@ void TweenEngine::killMatching(const void* key, const void* objectKey, bool comp
   prune();
 }
 
-bool TweenEngine::anyMatching(const void* key, const void* objectKey) const {
-  return std::any_of(tweens_.begin(), tweens_.end(), [&](const TweenPtr& tween) {
-    return tween->active_ && tween->matches(key, objectKey);
-  });
+bool TweenEngine::anyMatching(const void* key) const {
+  return std::any_of(tweens_.begin(), tweens_.end(),
+                     [&](const TweenPtr& tween) { return tween->active_ && tween->matches(key); });
 }
 
 void TweenEngine::completeAll() {

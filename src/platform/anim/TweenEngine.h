@@ -38,11 +38,11 @@ class TweenEngine {
   TweenPtr delayedCall(double seconds, std::function<void()> fn, const void* owner = nullptr);
 
   /// Kills every tween of a target; with complete, they jump to their end
-  /// and run their completion first. Pass the node itself (a DisplayObject*
-  /// converts to its TweenTarget part).
+  /// and run their completion first. Pass the node itself: a DisplayObject*
+  /// converts to its TweenTarget part, which is what tweens are keyed by.
   void killTweensOf(const TweenTarget* target, bool complete = false);
-  /// The same for an owner key given to value() or delayedCall(), or a
-  /// target's address as a plain pointer.
+  /// The same for an owner key given to value() or delayedCall() (compared
+  /// as given), or a target's object address as a plain pointer.
   void killTweensOf(const void* owner, bool complete = false);
   bool isTweening(const TweenTarget* target) const;
   bool isTweening(const void* owner) const;
@@ -60,8 +60,8 @@ class TweenEngine {
 
  private:
   TweenPtr add(TweenPtr tween, double seconds);
-  void killMatching(const void* key, const void* objectKey, bool complete);
-  bool anyMatching(const void* key, const void* objectKey) const;
+  void killMatching(const void* key, bool complete);
+  bool anyMatching(const void* key) const;
   /// Drops ended tweens unless a pass over the list is running.
   void prune();
 

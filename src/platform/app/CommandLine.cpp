@@ -35,7 +35,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string flag = args[i];
     std::optional<std::string> inlineValue;
-    if (const std::size_t eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
+    if (const std::size_t eq = flag.find('=');
+        flag.rfind("--", 0) == 0 && eq != std::string::npos) {
       inlineValue = flag.substr(eq + 1);
       flag.resize(eq);
     }

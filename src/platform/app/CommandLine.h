@@ -32,8 +32,7 @@ struct CommandLine {
 
   /// Parses the arguments after the program name ("--size 540x960" or "--size=540x960");
   /// nullopt with a message for the user in `error` on an unknown flag or a bad value.
-  static std::optional<CommandLine> parse(const std::vector<std::string>& args,
-                                          std::string& error);
+  static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);
   /// The option list printed by --help.
   static std::string usage();
 };

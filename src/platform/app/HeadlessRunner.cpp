@@ -84,9 +84,9 @@ void HeadlessRunner::renderFrame() {
 }
 
 void HeadlessRunner::queue(ScriptEvent event) {
-  auto at = std::upper_bound(
-      pending_.begin() + static_cast<std::ptrdiff_t>(next_), pending_.end(), event.timeMs,
-      [](double time, const ScriptEvent& e) { return time < e.timeMs; });
+  auto at = std::upper_bound(pending_.begin() + static_cast<std::ptrdiff_t>(next_), pending_.end(),
+                             event.timeMs,
+                             [](double time, const ScriptEvent& e) { return time < e.timeMs; });
   pending_.insert(at, std::move(event));
 }
 
@@ -122,7 +122,8 @@ void HeadlessRunner::apply(const ScriptEvent& event) {
       pointer_ = {event.x, event.y};
       stage.dispatchPointer(PointerPhase::Down, event.x, event.y, event.ctrl);
       const double interval = context_.scheduler().frameIntervalMs();
-      const int steps = std::max(1, static_cast<int>(std::floor(event.durationMs / interval + kTimeEpsilonMs)));
+      const int steps =
+          std::max(1, static_cast<int>(std::floor(event.durationMs / interval + kTimeEpsilonMs)));
       for (int i = 1; i <= steps; ++i) {
         const double f = static_cast<double>(i) / steps;
         ScriptEvent move;

@@ -174,8 +174,8 @@ void InputMapper::fingerMove(SDL_FingerID id, Point p) {
 }
 
 void InputMapper::fingerUp(SDL_FingerID id, Point p, std::uint32_t time) {
-  auto it = std::find_if(fingers_.begin(), fingers_.end(),
-                         [id](const Finger& f) { return f.id == id; });
+  auto it =
+      std::find_if(fingers_.begin(), fingers_.end(), [id](const Finger& f) { return f.id == id; });
   if (it == fingers_.end()) return;
   const bool pairMember = it - fingers_.begin() < 2;
   fingers_.erase(it);

@@ -54,6 +54,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
   // The app decides when the screen may sleep (Device::keepAwake).
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // The frame is composed on the CPU, so presenting it is one copy; the software renderer
+  // over the native window framebuffer does that cheaply everywhere, where OpenGL on a
+  // software rasteriser (VMs, Xvfb, remote desktops) costs more than a core at 60 fps.
+  // SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the environment still win.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot start SDL video: ") + SDL_GetError() +
             " (run with --headless to go without a window)";
@@ -74,15 +80,16 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  self->window_ = SDL_CreateWindow("Pimora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   static_cast<int>(size.width), static_cast<int>(size.height),
-                                   flags);
+  self->window_ =
+      SDL_CreateWindow("Pimora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       static_cast<int>(size.width), static_cast<int>(size.height), flags);
   if (!self->window_) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return nullptr;
   }
   self->renderer_ = SDL_CreateRenderer(self->window_, -1, 0);
-  if (!self->renderer_) self->renderer_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!self->renderer_)
+    self->renderer_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!self->renderer_) {
     error = std::string("cannot draw into the window: ") + SDL_GetError();
     return nullptr;
@@ -137,9 +144,10 @@ int SdlWindow::run(Context& context) {
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    viewport_.update({static_cast<double>(stage.stageWidth()), static_cast<double>(stage.stageHeight())},
-                     {static_cast<double>(ww), static_cast<double>(wh)},
-                     {static_cast<double>(ow), static_cast<double>(oh)});
+    viewport_.update(
+        {static_cast<double>(stage.stageWidth()), static_cast<double>(stage.stageHeight())},
+        {static_cast<double>(ww), static_cast<double>(wh)},
+        {static_cast<double>(ow), static_cast<double>(oh)});
 
     SDL_Event event;
     while (running && SDL_PollEvent(&event)) {

@@ -52,14 +52,16 @@ struct CairoContext {
   CairoContext& operator=(const CairoContext&) = delete;
 };
 
-bool isSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == ','; }
+bool isSeparator(char ch) {
+  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == ',';
+}
 
 /// Splits a list of numbers separated by white space or commas.
 std::vector<double> parseNumbers(std::string_view text) {
   std::vector<double> out;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    while (pos < text.size() && isSpace(text[pos])) ++pos;
+    while (pos < text.size() && isSeparator(text[pos])) ++pos;
     if (pos >= text.size()) break;
     double v = 0;
     const auto r = std::from_chars(text.data() + pos, text.data() + text.size(), v);
@@ -73,8 +75,8 @@ std::vector<double> parseNumbers(std::string_view text) {
 /// A length attribute in pixels (absolute units at 96 dpi); negative when absent,
 /// relative (percent, em) or malformed.
 double parseLength(std::string_view text) {
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  while (!text.empty() && isSeparator(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSeparator(text.back())) text.remove_suffix(1);
   if (text.empty()) return -1;
   double v = 0;
   const auto r = std::from_chars(text.data(), text.data() + text.size(), v);

@@ -137,7 +137,8 @@ void Scheduler::fireDue(double until) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
       const Entry* e = entries_[i].get();
       if (!e->alive || e->due > until) continue;
-      if (best == nullptr || e->due < best->due || (e->due == best->due && e->order < best->order)) {
+      if (best == nullptr || e->due < best->due ||
+          (e->due == best->due && e->order < best->order)) {
         best = e;
         bestIndex = i;
       }

@@ -93,6 +93,8 @@ class Scheduler {
 };
 
 /// A repeating timer with a repeat limit, started and stopped by its owner.
+/// It re-arms one scheduler entry, so restarting allocates nothing. It must not
+/// outlive its scheduler.
 class Timer {
  public:
   /// delayMs between ticks; repeatCount ticks then complete (0 = for ever).
@@ -129,7 +131,7 @@ class Timer {
   int repeatCount_;
   int count_ = 0;
   bool running_ = false;
-  std::shared_ptr<Scheduler::Entry> entry_;  // made once, re-armed on every start
+  std::shared_ptr<Scheduler::Entry> entry_;               // made once, re-armed on every start
   std::shared_ptr<int> life_ = std::make_shared<int>(0);  // lets tick() notice the timer died
   Signal<> onTimer_;
   Signal<> onComplete_;

@@ -74,7 +74,8 @@ void Container::removeChildren(int begin, int end) {
   begin = std::max(begin, 0);
   if (begin > end) return;
   // Removal listeners may change the list: remove the nodes that were chosen.
-  const std::vector<DisplayObjectPtr> doomed(children_.begin() + begin, children_.begin() + end + 1);
+  const std::vector<DisplayObjectPtr> doomed(children_.begin() + begin,
+                                             children_.begin() + end + 1);
   for (const DisplayObjectPtr& child : doomed) removeChild(child.get());
 }
 

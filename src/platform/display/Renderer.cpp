@@ -175,8 +175,9 @@ struct Renderer::Impl {
     const Surface& surface = *content.surface;
     if (surface.empty() || content.dest.empty()) return;
     const double sw = surface.width(), sh = surface.height();
-    const Matrix f = m * Matrix{content.dest.width / sw, 0, 0, content.dest.height / sh,
-                                content.dest.x, content.dest.y};
+    const Matrix f =
+        m * Matrix{content.dest.width / sw, 0, 0, content.dest.height / sh, content.dest.x,
+                   content.dest.y};
     if (f.apply(Rect{0, 0, sw, sh}).intersected(clip).empty()) return;
     if (unitTranslation(f)) {
       // One surface pixel per device pixel: snap to whole pixels (no
@@ -211,8 +212,8 @@ struct Renderer::Impl {
   /// Draws a cacheAsBitmap node from its cache, re-rendering the cache when
   /// the subtree or the device scale changed. False when the node cannot be
   /// cached (too large), so the caller draws it directly.
-  bool drawCached(cairo_t* cr, DisplayObject& node, const Matrix& m, const Rect& clip,
-                  double alpha, const Tint* tint, bool smooth) {
+  bool drawCached(cairo_t* cr, DisplayObject& node, const Matrix& m, const Rect& clip, double alpha,
+                  const Tint* tint, bool smooth) {
     const double scale = deviceScale(m);
     if (!(scale > 0) || !std::isfinite(scale)) return true;
     auto [it, inserted] = caches.try_emplace(&node);

@@ -14,6 +14,19 @@ class Stage;
 /// The software compositor: turns a display tree into pixels with Cairo.
 /// Per node it applies the transform, alpha, clip rectangle and tint, draws
 /// leaves' RenderContent and reuses bitmap caches of unchanged subtrees.
+///
+/// - Alpha on a subtree of several drawn pieces composes them as one layer;
+///   a single piece takes the alpha directly.
+/// - A tint of amount t gives (1 - t) * colour + t * tint colour per pixel,
+///   alpha kept.
+/// - A surface drawn one pixel per device pixel is snapped to whole pixels
+///   (and copied outright when opaque); clips that stay rectangles snap to
+///   whole pixels too. Other transforms filter bilinearly when smoothing.
+/// - Leaves get renderContent(device pixels per local unit, the larger axis)
+///   and must not change the tree while they are asked.
+/// - A cacheAsBitmap node is drawn from a bitmap of its subtree (content,
+///   children and clip, at its device scale), rebuilt when its revision or
+///   that scale changes; its own transform, alpha and tint apply on top.
 class Renderer {
  public:
   Renderer();
@@ -28,8 +41,9 @@ class Renderer {
   const Surface& frame() const { return frame_; }
 
   /// Renders a subtree into a surface with a matrix (node local -> target
-  /// pixels), on top of what the surface holds. smoothing picks bilinear or
-  /// nearest filtering for scaled bitmaps.
+  /// pixels, in place of the node's own transform), on top of what the
+  /// surface holds. The node's alpha, tint and clip apply; its visibility is
+  /// not asked. smoothing picks bilinear or nearest filtering for scaled bitmaps.
   void renderNode(DisplayObject& node, Surface& target, const Matrix& matrix,
                   bool smoothing = true);
 

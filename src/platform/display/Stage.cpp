@@ -59,7 +59,8 @@ bool Stage::bubble(Event& event, DisplayObject* target, SignalFor signalFor) {
   std::vector<PathEntry> nested;
   std::vector<PathEntry>& path = dispatchDepth_ == 0 ? path_ : nested;
   path.clear();
-  for (DisplayObject* n = target; n; n = n->parent_) path.push_back({n->weak_from_this().lock(), n});
+  for (DisplayObject* n = target; n; n = n->parent_)
+    path.push_back({n->weak_from_this().lock(), n});
   ++dispatchDepth_;
   event.target = target;
   for (const PathEntry& step : path) {
@@ -109,9 +110,9 @@ bool Stage::dispatchPointer(PointerPhase phase, double stageX, double stageY, bo
     click.stageX = stageX;
     click.stageY = stageY;
     click.ctrlKey = ctrlKey;
-    stopped = bubble(click, target, [](DisplayObject& node) {
-                return node.pointerSignal(PointerPhase::Click);
-              }) || stopped;
+    stopped = bubble(click, target,
+                     [](DisplayObject& node) { return node.pointerSignal(PointerPhase::Click); }) ||
+              stopped;
   }
   return stopped;
 }

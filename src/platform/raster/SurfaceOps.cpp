@@ -53,7 +53,7 @@ inline std::uint32_t addSaturated(std::uint32_t x, std::uint32_t y) {
 
 // Premultiplied source-over.
 inline std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
-  return addSaturated(src, scalePixel(dst, 255 - (src >> 24)));
+  return src + scalePixel(dst, 255 - (src >> 24));
 }
 
 // A 16-bit alpha plane (0..65535) blurred in place by box averages of 2r+1 pixels per

@@ -1,10 +1,10 @@
-#include "platform/anim/Ease.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include "platform/anim/Ease.h"
 
 namespace pimora::platform {
 namespace {
@@ -18,13 +18,13 @@ struct NamedEase {
 
 const std::vector<NamedEase>& allEases() {
   static const std::vector<NamedEase> all = {
-      {"linear", linear},         {"quadIn", quadIn},       {"quadOut", quadOut},
-      {"quadInOut", quadInOut},   {"cubicIn", cubicIn},     {"cubicOut", cubicOut},
-      {"cubicInOut", cubicInOut}, {"quartIn", quartIn},     {"quartOut", quartOut},
-      {"quartInOut", quartInOut}, {"quintIn", quintIn},     {"quintOut", quintOut},
-      {"quintInOut", quintInOut}, {"strongIn", strongIn},   {"strongOut", strongOut},
+      {"linear", linear},           {"quadIn", quadIn},     {"quadOut", quadOut},
+      {"quadInOut", quadInOut},     {"cubicIn", cubicIn},   {"cubicOut", cubicOut},
+      {"cubicInOut", cubicInOut},   {"quartIn", quartIn},   {"quartOut", quartOut},
+      {"quartInOut", quartInOut},   {"quintIn", quintIn},   {"quintOut", quintOut},
+      {"quintInOut", quintInOut},   {"strongIn", strongIn}, {"strongOut", strongOut},
       {"strongInOut", strongInOut}, {"backIn", backIn},     {"backOut", backOut},
-      {"backInOut", backInOut},   {"sineIn", sineIn},       {"sineOut", sineOut},
+      {"backInOut", backInOut},     {"sineIn", sineIn},     {"sineOut", sineOut},
       {"sineInOut", sineInOut},
   };
   return all;

@@ -1,5 +1,3 @@
-#include "platform/anim/TweenEngine.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "platform/anim/FakeTarget.h"
+#include "platform/anim/TweenEngine.h"
 #include "platform/core/AllocationCounter.h"
 #include "platform/core/Scheduler.h"
 
@@ -98,8 +97,7 @@ struct RepeatCase {
   double endMs;
 };
 
-class TweenRepeatTest : public TweenEngineTest,
-                        public ::testing::WithParamInterface<RepeatCase> {};
+class TweenRepeatTest : public TweenEngineTest, public ::testing::WithParamInterface<RepeatCase> {};
 
 TEST_P(TweenRepeatTest, RunsAreRepeatedAndYoyoRunsGoBackwards) {
   const RepeatCase& c = GetParam();
@@ -259,11 +257,14 @@ TEST_F(TweenEngineTest, DeadTargetEndsTheTweenSilently) {
   TweenPtr delayed = engine.to(waiting, 1, {{X, 100}}, options);
 
   frameAt(500);
+  const FakeTarget* gone = target.get();
   target.reset();
   waiting.reset();
   frameAt(600);
   EXPECT_FALSE(running->active());
   EXPECT_FALSE(delayed->active());
+  EXPECT_FALSE(engine.isTweening(gone));  // a dead key is only compared, never read
+  engine.killTweensOf(gone);
   frameAt(3000);
   EXPECT_FALSE(done);
   EXPECT_EQ(engine.count(), 0u);
@@ -291,8 +292,10 @@ TEST_F(TweenEngineTest, KillTweensOfATargetOrAnOwner) {
   engine.to(other, 1, {{X, 100}}, options);
   double value = 0;
   options.onComplete = [&] { log.push_back("value"); };
-  engine.value(0, 1, 1, [&](double v) { value = v; }, options, &owner);
-  engine.delayedCall(1, [&] { log.push_back("call"); }, &owner);
+  engine.value(
+      0, 1, 1, [&](double v) { value = v; }, options, &owner);
+  engine.delayedCall(
+      1, [&] { log.push_back("call"); }, &owner);
 
   frameAt(500);
   EXPECT_TRUE(engine.isTweening(target.get()));

@@ -1,6 +1,6 @@
-#include "platform/app/CommandLine.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/app/CommandLine.h"
 
 namespace pimora::platform {
 namespace {
@@ -25,9 +25,9 @@ TEST(CommandLine, DefaultsWithoutArguments) {
 }
 
 TEST(CommandLine, ReadsEveryFlag) {
-  auto cl = parse({"--headless", "--size", "540x960", "--assets", "/a", "--data-dir=/d",
-                   "--script", "s.txt", "--frames", "30", "--seconds", "2.5", "--screenshot",
-                   "out.png", "--seed=18446744073709551615"});
+  auto cl = parse({"--headless", "--size", "540x960", "--assets", "/a", "--data-dir=/d", "--script",
+                   "s.txt", "--frames", "30", "--seconds", "2.5", "--screenshot", "out.png",
+                   "--seed=18446744073709551615"});
   ASSERT_TRUE(cl);
   EXPECT_TRUE(cl->headless);
   EXPECT_EQ(cl->size, (CommandLine::PixelSize{540, 960}));
@@ -90,9 +90,9 @@ TEST(CommandLine, RefusesBadInputWithAClearMessage) {
 
 TEST(CommandLine, UsageListsEveryFlag) {
   const std::string usage = CommandLine::usage();
-  for (const char* flag : {"--size", "--fullscreen", "--assets", "--data-dir", "--headless",
-                           "--script", "--frames", "--seconds", "--screenshot", "--seed",
-                           "--help"}) {
+  for (const char* flag :
+       {"--size", "--fullscreen", "--assets", "--data-dir", "--headless", "--script", "--frames",
+        "--seconds", "--screenshot", "--seed", "--help"}) {
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     std::string error;
     // Each listed flag is known to the parser.

@@ -1,10 +1,9 @@
-#include "platform/app/Context.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "platform/app/Context.h"
 #include "platform/display/Container.h"
 
 namespace pimora::platform {
@@ -37,8 +36,8 @@ class Probe : public Container {
 
 TEST(Context, BuildsAStageBoundToItself) {
   Context context(Paths{"/pkg", "/data"},
-                  std::make_unique<FixedDevice>(Size{1080, 1920}, Rect{0, 0, 1080, 1920}), 540,
-                  960, 42);
+                  std::make_unique<FixedDevice>(Size{1080, 1920}, Rect{0, 0, 1080, 1920}), 540, 960,
+                  42);
   EXPECT_EQ(context.stage().stageWidth(), 540);
   EXPECT_EQ(context.stage().stageHeight(), 960);
   EXPECT_EQ(context.stage().context(), &context);

@@ -1,5 +1,3 @@
-#include "platform/app/HeadlessRunner.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "platform/app/Context.h"
+#include "platform/app/HeadlessRunner.h"
 #include "platform/display/Bitmap.h"
 #include "platform/raster/Png.h"
 
@@ -21,8 +20,9 @@ class HeadlessRunnerTest : public ::testing::Test {
  protected:
   HeadlessRunnerTest()
       : dir_(std::filesystem::temp_directory_path() /
-             ("pimora-headless-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+             ("pimora-headless-" +
+              std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name())),
         context_(Paths{PIMORA_TEST_ASSETS, dir_},
                  std::make_unique<FixedDevice>(Size{360, 640}, Rect{0, 0, 360, 640}), 360, 640) {
     std::filesystem::create_directories(dir_);
@@ -116,14 +116,15 @@ TEST_F(HeadlessRunnerTest, LifecycleNotificationsComeAtStartAndAtTheirScriptTime
     seen.emplace_back("deactivate", now());
     context_.scheduler().setFrameRate(5);  // as the app does in the background
   });
-  connections += context_.onKey().add(
-      [&](const std::string& key) { seen.emplace_back("key " + key, now()); });
+  connections +=
+      context_.onKey().add([&](const std::string& key) { seen.emplace_back("key " + key, now()); });
   connections += context_.onExiting().add([&] { seen.emplace_back("exiting", now()); });
-  ASSERT_EQ(run("500 deactivate\n700 key Escape\n1100 activate\n1200 exit\n1300 key a\n", 2.0),
-            0);
-  const std::vector<std::pair<std::string, double>> expected = {
-      {"activate", 0},    {"deactivate", 500}, {"key escape", 700},
-      {"activate", 1100}, {"exiting", 1200}};
+  ASSERT_EQ(run("500 deactivate\n700 key Escape\n1100 activate\n1200 exit\n1300 key a\n", 2.0), 0);
+  const std::vector<std::pair<std::string, double>> expected = {{"activate", 0},
+                                                                {"deactivate", 500},
+                                                                {"key escape", 700},
+                                                                {"activate", 1100},
+                                                                {"exiting", 1200}};
   EXPECT_EQ(seen, expected);
   // exit ends the run at once.
   EXPECT_EQ(now(), 1200);
@@ -146,9 +147,9 @@ TEST_F(HeadlessRunnerTest, ADragPressesMovesEveryFrameAndReleases) {
   c += context_.stage().onPointerMove().add(record("move"));
   c += context_.stage().onPointerUp().add(record("up"));
   ASSERT_EQ(run("100 drag 10 20 70 80 50 ctrl\n120 move 5 5\n"), 0);
-  const std::vector<std::string> expected = {
-      "down 100 10,20 ctrl", "move 116 30,40", "move 120 5,5",
-      "move 133 50,60",      "move 150 70,80", "up 150 70,80"};
+  const std::vector<std::string> expected = {"down 100 10,20 ctrl", "move 116 30,40",
+                                             "move 120 5,5",        "move 133 50,60",
+                                             "move 150 70,80",      "up 150 70,80"};
   EXPECT_EQ(events, expected);
 
   events.clear();
@@ -159,12 +160,11 @@ TEST_F(HeadlessRunnerTest, ADragPressesMovesEveryFrameAndReleases) {
 TEST_F(HeadlessRunnerTest, GesturesAndKeysReachTheStage) {
   std::vector<GestureEvent> gestures;
   Connections c;
-  for (auto* signal : {&context_.stage().onZoom(), &context_.stage().onPan(),
-                       &context_.stage().onSwipe()}) {
+  for (auto* signal :
+       {&context_.stage().onZoom(), &context_.stage().onPan(), &context_.stage().onSwipe()}) {
     c += signal->add([&](GestureEvent& e) { gestures.push_back(e); });
   }
-  ASSERT_EQ(run("10 pan 5 6\n20 move 70 80\n30 zoom 1.5 100 200\n40 pan 20 -10\n50 swipe up\n"),
-            0);
+  ASSERT_EQ(run("10 pan 5 6\n20 move 70 80\n30 zoom 1.5 100 200\n40 pan 20 -10\n50 swipe up\n"), 0);
   ASSERT_EQ(gestures.size(), 4u);
   // Before any pointer event, pans and swipes happen at the stage centre.
   EXPECT_EQ(gestures[0].kind, GestureKind::Pan);
@@ -189,8 +189,8 @@ TEST_F(HeadlessRunnerTest, ScreenshotsShowTheFrameOfTheirMoment) {
     button_->invalidate();
   });
   const auto early = dir_ / "early.png", at55 = dir_ / "at55.png", last = dir_ / "last.png";
-  ASSERT_EQ(run("20 screenshot " + early.string() + "\n55 screenshot " + at55.string() + "\n",
-                0.1, {}, last),
+  ASSERT_EQ(run("20 screenshot " + early.string() + "\n55 screenshot " + at55.string() + "\n", 0.1,
+                {}, last),
             0);
   for (const auto& [file, buttonColour] :
        {std::pair{early, kPink}, std::pair{at55, kTeal}, std::pair{last, kTeal}}) {

@@ -1,11 +1,10 @@
-#include "platform/app/InputMapper.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "platform/app/InputMapper.h"
 #include "platform/display/Stage.h"
 
 namespace pimora::platform {
@@ -18,7 +17,8 @@ class InputMapperTest : public ::testing::Test {
     viewport_.update({720, 1280}, {720, 1280}, {720, 1280});
     auto pointer = [this](const char* name) {
       return [this, name](PointerEvent& e) {
-        log_.push_back(std::string(name) + " " + xy(e.stageX, e.stageY) + (e.ctrlKey ? " ctrl" : ""));
+        log_.push_back(std::string(name) + " " + xy(e.stageX, e.stageY) +
+                       (e.ctrlKey ? " ctrl" : ""));
       };
     };
     c_ += stage_->onPointerDown().add(pointer("down"));
@@ -49,8 +49,7 @@ class InputMapperTest : public ::testing::Test {
   }
   static std::string xy(double x, double y) { return num(x) + "," + num(y); }
 
-  void button(bool down, Uint8 which, int x, int y, Uint32 time = 0,
-              Uint32 mouse = 0) {
+  void button(bool down, Uint8 which, int x, int y, Uint32 time = 0, Uint32 mouse = 0) {
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.button = which;
@@ -106,8 +105,8 @@ TEST_F(InputMapperTest, TheLeftButtonIsThePointerAndCtrlComesWithThePress) {
   button(false, SDL_BUTTON_LEFT, 120, 220);
   motion(130, 230);  // hovering moves are pointer moves too
   button(true, SDL_BUTTON_MIDDLE, 1, 1);
-  EXPECT_EQ(take(), (std::vector<std::string>{"down 100,200 ctrl", "move 110,210",
-                                              "up 120,220", "move 130,230"}));
+  EXPECT_EQ(take(), (std::vector<std::string>{"down 100,200 ctrl", "move 110,210", "up 120,220",
+                                              "move 130,230"}));
 }
 
 TEST_F(InputMapperTest, MouseEventsMadeUpFromTouchesAreIgnored) {
@@ -129,9 +128,9 @@ TEST_F(InputMapperTest, TheWheelZoomsAboutThePointer) {
   wheel(-2, 300, 400);
   wheel(1, 5, 6, true);
   wheel(0, 5, 6);
-  EXPECT_EQ(take(), (std::vector<std::string>{"zoom update 100,200 x1.1",
-                                              "zoom update 300,400 x0.826",
-                                              "zoom update 5,6 x0.909"}));
+  EXPECT_EQ(take(),
+            (std::vector<std::string>{"zoom update 100,200 x1.1", "zoom update 300,400 x0.826",
+                                      "zoom update 5,6 x0.909"}));
 }
 
 TEST_F(InputMapperTest, ARightButtonDragPans) {
@@ -139,9 +138,9 @@ TEST_F(InputMapperTest, ARightButtonDragPans) {
   motion(110, 95);
   motion(130, 95);
   button(false, SDL_BUTTON_RIGHT, 130, 95);
-  EXPECT_EQ(take(), (std::vector<std::string>{
-                        "pan begin 100,100 d0,0", "pan update 110,95 d10,-5", "move 110,95",
-                        "pan update 130,95 d20,0", "move 130,95", "pan end 130,95 d0,0"}));
+  EXPECT_EQ(take(), (std::vector<std::string>{"pan begin 100,100 d0,0", "pan update 110,95 d10,-5",
+                                              "move 110,95", "pan update 130,95 d20,0",
+                                              "move 130,95", "pan end 130,95 d0,0"}));
 }
 
 TEST_F(InputMapperTest, AQuickHorizontalFlickIsASwipeAfterTheRelease) {
@@ -176,9 +175,9 @@ TEST_F(InputMapperTest, AQuickHorizontalFlickIsASwipeAfterTheRelease) {
 TEST_F(InputMapperTest, OneFingerIsThePointerTwoFingersPanAndZoomAboutTheirCentre) {
   finger(SDL_FINGERDOWN, 7, 100, 100);
   finger(SDL_FINGERMOTION, 7, 110, 100);
-  finger(SDL_FINGERDOWN, 8, 210, 100);     // centre 160,100, spread 100
-  finger(SDL_FINGERMOTION, 8, 310, 100);   // spread 200, centre 210,100
-  finger(SDL_FINGERMOTION, 7, 110, 150);   // spread ~206, centre 210,125
+  finger(SDL_FINGERDOWN, 8, 210, 100);    // centre 160,100, spread 100
+  finger(SDL_FINGERMOTION, 8, 310, 100);  // spread 200, centre 210,100
+  finger(SDL_FINGERMOTION, 7, 110, 150);  // spread ~206, centre 210,125
   finger(SDL_FINGERUP, 8, 310, 100);
   finger(SDL_FINGERMOTION, 7, 120, 150);
   finger(SDL_FINGERUP, 7, 120, 150);

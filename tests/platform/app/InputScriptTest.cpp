@@ -1,9 +1,9 @@
-#include "platform/app/InputScript.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "platform/app/InputScript.h"
 
 namespace pimora::platform {
 namespace {

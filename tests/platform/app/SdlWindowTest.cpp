@@ -1,5 +1,3 @@
-#include "platform/app/SdlWindow.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "platform/app/Context.h"
 #include "platform/app/SdlDevice.h"
+#include "platform/app/SdlWindow.h"
 #include "platform/app/StageSize.h"
 #include "platform/display/Bitmap.h"
 
@@ -20,8 +19,8 @@ TEST(SdlWindow, RefusesTheOffScreenFallbackNobodyAskedFor) {
     bool refused;
   };
   const Case cases[] = {
-      {"offscreen", nullptr, true}, {"dummy", "", true},         {"offscreen", "offscreen", false},
-      {"dummy", "dummy", false},    {"x11", nullptr, false},     {"wayland", nullptr, false},
+      {"offscreen", nullptr, true}, {"dummy", "", true},     {"offscreen", "offscreen", false},
+      {"dummy", "dummy", false},    {"x11", nullptr, false}, {"wayland", nullptr, false},
   };
   for (const Case& c : cases) {
     const std::string problem = unwantedDriverProblem(c.driver, c.requested);

@@ -1,8 +1,7 @@
-#include "platform/app/StageSize.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/app/SdlWindow.h"
+#include "platform/app/StageSize.h"
 #include "platform/app/Viewport.h"
 
 namespace pimora::platform {
@@ -36,10 +35,10 @@ TEST(StageSize, WindowFitsTheUsableDesktopInPortrait) {
     Size window;
   };
   const Case cases[] = {
-      {{0, 0, 1920, 1040}, {526, 936}},      // height-bound: 90 % of 1040, 9:16
-      {{0, 27, 1080, 1893}, {957, 1703}},    // a portrait monitor, still height-bound
-      {{0, 0, 800, 1893}, {720, 1280}},      // narrow: 90 % of the width binds
-      {{0, 0, 400, 2000}, {360, 640}},       // tall and narrow
+      {{0, 0, 1920, 1040}, {526, 936}},    // height-bound: 90 % of 1040, 9:16
+      {{0, 27, 1080, 1893}, {957, 1703}},  // a portrait monitor, still height-bound
+      {{0, 0, 800, 1893}, {720, 1280}},    // narrow: 90 % of the width binds
+      {{0, 0, 400, 2000}, {360, 640}},     // tall and narrow
       {{0, 0, 0, 0}, {1, 1}},
   };
   for (const Case& c : cases) {
@@ -62,9 +61,17 @@ TEST(Viewport, LetterboxesAndMapsPointsBack) {
   const Case cases[] = {
       {"same size", {720, 1280}, {720, 1280}, {0, 0, 720, 1280}, {100, 200}, {100, 200}},
       {"wider window: bars left and right",
-       {1000, 640}, {1000, 640}, {320, 0, 360, 640}, {320 + 180, 320}, {360, 640}},
+       {1000, 640},
+       {1000, 640},
+       {320, 0, 360, 640},
+       {320 + 180, 320},
+       {360, 640}},
       {"taller window: bars top and bottom",
-       {360, 1000}, {360, 1000}, {0, 180, 360, 640}, {0, 180}, {0, 0}},
+       {360, 1000},
+       {360, 1000},
+       {0, 180, 360, 640},
+       {0, 180},
+       {0, 0}},
       {"high-density output", {360, 640}, {720, 1280}, {0, 0, 720, 1280}, {180, 320}, {360, 640}},
   };
   for (const Case& c : cases) {

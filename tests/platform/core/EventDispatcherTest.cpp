@@ -1,10 +1,10 @@
-#include "platform/core/EventDispatcher.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/core/EventDispatcher.h"
 
 namespace pimora::platform {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/core/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
+
+#include "platform/core/Random.h"
 
 namespace pimora::platform {
 namespace {

@@ -1,5 +1,3 @@
-#include "platform/core/Scheduler.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/AllocationCounter.h"
+#include "platform/core/Scheduler.h"
 
 namespace pimora::platform {
 namespace {
@@ -18,9 +17,7 @@ struct Fired {
   bool operator==(const Fired&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Fired& f) {
-  return os << f.name << "@" << f.at;
-}
+std::ostream& operator<<(std::ostream& os, const Fired& f) { return os << f.name << "@" << f.at; }
 
 TEST(SchedulerTest, FiresInDueOrderWithTiesInCreationOrderAtTheirOwnTime) {
   Scheduler s;
@@ -33,15 +30,20 @@ TEST(SchedulerTest, FiresInDueOrderWithTiesInCreationOrderAtTheirOwnTime) {
   timeout(10, "b");
   timeout(30, "c");
   timeout(20, "d");
-  keep += s.setInterval(10, 3, [&](int n) { log.push_back({"i" + std::to_string(n), s.now()}); },
-                        [&] { log.push_back({"done", s.now()}); });
+  keep += s.setInterval(
+      10, 3,
+      [&](int n) {
+        log.push_back({"i" + std::to_string(n), s.now()});
+      },
+      [&] {
+        log.push_back({"done", s.now()});
+      });
   timeout(10, "e");  // ties with b and the interval's first tick, created last
 
   s.advanceTime(100);
 
-  const std::vector<Fired> expected = {{"b", 10},  {"i1", 10}, {"e", 10}, {"d", 20},
-                                       {"i2", 20}, {"a", 30},  {"c", 30}, {"i3", 30},
-                                       {"done", 30}};
+  const std::vector<Fired> expected = {{"b", 10}, {"i1", 10}, {"e", 10},  {"d", 20},   {"i2", 20},
+                                       {"a", 30}, {"c", 30},  {"i3", 30}, {"done", 30}};
   EXPECT_EQ(log, expected);
   EXPECT_EQ(s.now(), 100);
   EXPECT_EQ(s.pendingTimers(), 0u);
@@ -51,7 +53,9 @@ TEST(SchedulerTest, CuttingOrDestroyingTheConnectionCancels) {
   Scheduler s;
   int fired = 0;
   Connection cut = s.setTimeout(10, [&] { ++fired; });
-  { Connection dropped = s.setTimeout(10, [&] { ++fired; }); }
+  {
+    Connection dropped = s.setTimeout(10, [&] { ++fired; });
+  }
   Connection interval = s.setInterval(5, 0, [&](int) { ++fired; });
   EXPECT_EQ(s.pendingTimers(), 2u);
   EXPECT_TRUE(cut.connected());
@@ -73,7 +77,9 @@ TEST(SchedulerTest, ReleasedConnectionKeepsTheTimeoutAndReportsItGoneAfterFiring
   EXPECT_EQ(fired, 1);
   EXPECT_FALSE(handle.connected());
 
-  { s.setTimeout(10, [&] { ++fired; }).release(); }
+  {
+    s.setTimeout(10, [&] { ++fired; }).release();
+  }
   s.advanceTime(10);
   EXPECT_EQ(fired, 2);
 }
@@ -244,8 +250,7 @@ TEST_P(SchedulerRunForTest, StepsWholeFramesWithTheLastOnePartial) {
 INSTANTIATE_TEST_SUITE_P(Cases, SchedulerRunForTest,
                          ::testing::Values(RunForCase{60, 1000, 60, 1000.0 / 60},
                                            RunForCase{60, 1010, 61, 1010 - 60 * 1000.0 / 60},
-                                           RunForCase{60, 10, 1, 10},
-                                           RunForCase{5, 1000, 5, 200},
+                                           RunForCase{60, 10, 1, 10}, RunForCase{5, 1000, 5, 200},
                                            RunForCase{5, 1100, 6, 100},
                                            RunForCase{30, 100, 3, 1000.0 / 30}));
 

@@ -1,10 +1,10 @@
-#include "platform/core/Signal.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/core/Signal.h"
 
 namespace pimora::platform {
 namespace {
@@ -44,7 +44,9 @@ TEST(SignalTest, RemoveAllAndCutConnectionsStopListeners) {
 TEST(SignalTest, ReleasedConnectionKeepsTheListenerAndTheBagCutsTogether) {
   Signal<> signal;
   int runs = 0;
-  { signal.add([&] { ++runs; }).release(); }
+  {
+    signal.add([&] { ++runs; }).release();
+  }
   Connections bag;
   bag += signal.add([&] { runs += 10; });
   bag += signal.add([&] { runs += 100; });

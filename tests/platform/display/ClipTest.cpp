@@ -1,10 +1,9 @@
-#include "platform/display/Clip.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/display/Clip.h"
 #include "platform/display/DisplayFixtures.h"
 #include "platform/display/Stage.h"
 
@@ -49,8 +48,11 @@ TEST(ClipTest, GotoAndStopByNumberClamps) {
     int current;
     const char* children;
   };
-  const Case cases[] = {{2, 2, "base,f2"}, {3, 3, "base,f3"}, {99, 3, "base,f3"},
-                        {0, 1, "base,f1"}, {-4, 1, "base,f1"}};
+  const Case cases[] = {{2, 2, "base,f2"},
+                        {3, 3, "base,f3"},
+                        {99, 3, "base,f3"},
+                        {0, 1, "base,f1"},
+                        {-4, 1, "base,f1"}};
   for (const Case& c : cases) {
     auto clip = threeFrames();
     clip->gotoAndStop(c.frame);

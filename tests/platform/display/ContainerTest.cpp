@@ -22,8 +22,8 @@ TEST(ContainerTest, AddChildAtClampsTheDepth) {
     int index;
     const char* order;
   };
-  const Case cases[] = {{-5, "d,a,b,c"}, {0, "d,a,b,c"}, {1, "a,d,b,c"},
-                        {3, "a,b,c,d"},  {99, "a,b,c,d"}};
+  const Case cases[] = {
+      {-5, "d,a,b,c"}, {0, "d,a,b,c"}, {1, "a,d,b,c"}, {3, "a,b,c,d"}, {99, "a,b,c,d"}};
   for (const Case& c : cases) {
     auto parent = parentWith(3);
     auto d = box("d");
@@ -39,8 +39,11 @@ TEST(ContainerTest, SetChildIndexMovesAndClamps) {
     int index;
     const char* order;
   };
-  const Case cases[] = {{"a", -1, "a,b,c,d"}, {"a", 2, "b,c,a,d"}, {"a", 99, "b,c,d,a"},
-                        {"d", 0, "d,a,b,c"},  {"c", 1, "a,c,b,d"}};
+  const Case cases[] = {{"a", -1, "a,b,c,d"},
+                        {"a", 2, "b,c,a,d"},
+                        {"a", 99, "b,c,d,a"},
+                        {"d", 0, "d,a,b,c"},
+                        {"c", 1, "a,c,b,d"}};
   for (const Case& c : cases) {
     auto parent = parentWith(4);
     parent->setChildIndex(parent->getChildByName(c.child).get(), c.index);
@@ -53,8 +56,8 @@ TEST(ContainerTest, RemoveChildrenTakesAnInclusiveRange) {
     int begin, end;
     const char* left;
   };
-  const Case cases[] = {{0, -1, ""},         {1, 3, "a,e"},     {3, -1, "a,b,c"},
-                        {2, 2, "a,b,d,e"},   {4, 99, "a,b,c,d"}, {3, 1, "a,b,c,d,e"},
+  const Case cases[] = {{0, -1, ""},       {1, 3, "a,e"},      {3, -1, "a,b,c"},
+                        {2, 2, "a,b,d,e"}, {4, 99, "a,b,c,d"}, {3, 1, "a,b,c,d,e"},
                         {-3, 0, "b,c,d,e"}};
   for (const Case& c : cases) {
     auto parent = parentWith(5);

@@ -1,10 +1,9 @@
-#include "platform/display/DisplayObject.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "platform/display/DisplayFixtures.h"
+#include "platform/display/DisplayObject.h"
 
 namespace pimora::platform {
 namespace {
@@ -27,8 +26,16 @@ TEST(DisplayObjectTest, RevisionsFollowWhoseDrawingChanged) {
       {"rotation", [](Bitmap& b) { b.setRotation(10); }, false},
       {"alpha", [](Bitmap& b) { b.setAlpha(0.5); }, false},
       {"visible", [](Bitmap& b) { b.setVisible(false); }, false},
-      {"tint", [](Bitmap& b) { b.setTint(Tint{0xFF, 1}); }, false},
-      {"clip", [](Bitmap& b) { b.setClipRect(Rect{0, 0, 1, 1}); }, true},
+      {"tint",
+       [](Bitmap& b) {
+         b.setTint(Tint{0xFF, 1});
+       },
+       false},
+      {"clip",
+       [](Bitmap& b) {
+         b.setClipRect(Rect{0, 0, 1, 1});
+       },
+       true},
       {"pixels", [](Bitmap& b) { b.setSurface(Surface(3, 3)); }, true},
       {"smoothing", [](Bitmap& b) { b.setSmoothing(false); }, true},
       {"invalidate", [](Bitmap& b) { b.invalidate(); }, true},

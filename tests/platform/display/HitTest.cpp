@@ -72,20 +72,16 @@ TEST(HitTest, TargetRules) {
     const char* target;
   };
   const Case cases[] = {
-      {{60, 60}, "bg"},           // the label takes no input: the picture under it does
-      {{10, 160}, "bare"},        // nothing under the label: its parent
-      {{10, 10}, "bg"},           // the overlay lets touches through
-      {{90, 90}, "bg"},
-      {{210, 10}, "clippedArt"},  // inside the clip
-      {{270, 70}, "stage"},       // drawn there, but clipped away
-      {{310, 10}, "under"},       // the hidden picture is skipped
-      {{10, 310}, "group"},       // outermost container without mouse children
-      {{110, 310}, "passingArt"},
-      {{160, 310}, "stage"},
-      {{210, 310}, "ghost"},
-      {{435, 335}, "turned"},     // turned 90 degrees clockwise, scaled by 2: x 430..450, y 300..340
-      {{455, 335}, "stage"},
-      {{700, 500}, "stage"},
+      {{60, 60}, "bg"},     // the label takes no input: the picture under it does
+      {{10, 160}, "bare"},  // nothing under the label: its parent
+      {{10, 10}, "bg"},     // the overlay lets touches through
+      {{90, 90}, "bg"},           {{210, 10}, "clippedArt"},  // inside the clip
+      {{270, 70}, "stage"},                                   // drawn there, but clipped away
+      {{310, 10}, "under"},                                   // the hidden picture is skipped
+      {{10, 310}, "group"},  // outermost container without mouse children
+      {{110, 310}, "passingArt"}, {{160, 310}, "stage"},     {{210, 310}, "ghost"},
+      {{435, 335}, "turned"},  // turned 90 degrees clockwise, scaled by 2: x 430..450, y 300..340
+      {{455, 335}, "stage"},      {{700, 500}, "stage"},
   };
   for (const Case& c : cases) {
     DisplayObject* target = scene.stage->hitTarget(c.point);
@@ -116,7 +112,7 @@ TEST(HitTest, HitTestPointHonoursClipsAndVisibility) {
   EXPECT_FALSE(row->hitTestPoint({150, 150}));  // only the hidden child is there
   EXPECT_TRUE(art->hitTestPoint({100, 180}));   // edges count
   row->setVisible(false);
-  EXPECT_TRUE(row->hitTestPoint({150, 190}));   // the node's own visibility is not asked
+  EXPECT_TRUE(row->hitTestPoint({150, 190}));  // the node's own visibility is not asked
   EXPECT_FALSE(list->hitTestPoint({150, 190}));
 }
 

@@ -54,7 +54,8 @@ TEST(PointerDispatchTest, BubblesFromTheTargetToTheStage) {
   Scene s;
   s.logAll();
   EXPECT_FALSE(s.stage->dispatchPointer(PointerPhase::Down, 10, 10));
-  EXPECT_EQ(s.log, (Log{"down:leaf/leaf", "down:inner/leaf", "down:outer/leaf", "down:stage/leaf"}));
+  EXPECT_EQ(s.log,
+            (Log{"down:leaf/leaf", "down:inner/leaf", "down:outer/leaf", "down:stage/leaf"}));
   s.log.clear();
   s.stage->dispatchPointer(PointerPhase::Move, 300, 300);
   EXPECT_EQ(s.log, (Log{"move:stage/stage"}));
@@ -76,8 +77,10 @@ TEST(PointerDispatchTest, StoppingPropagationAndImmediatePropagation) {
       log.push_back("first");
       c.immediate ? e.stopImmediatePropagation() : e.stopPropagation();
     });
-    Connection second = s.leaf->onPointerDown().add([&](PointerEvent&) { log.push_back("second"); });
-    Connection parent = s.inner->onPointerDown().add([&](PointerEvent&) { log.push_back("inner"); });
+    Connection second =
+        s.leaf->onPointerDown().add([&](PointerEvent&) { log.push_back("second"); });
+    Connection parent =
+        s.inner->onPointerDown().add([&](PointerEvent&) { log.push_back("inner"); });
     Connection top = s.stage->onPointerDown().add([&](PointerEvent&) { log.push_back("stage"); });
     EXPECT_TRUE(s.stage->dispatchPointer(PointerPhase::Down, 10, 10));
     EXPECT_EQ(log, c.expected) << "immediate " << c.immediate;
@@ -103,9 +106,9 @@ TEST(PointerDispatchTest, ClickOnlyWhenReleasedOnThePressedTarget) {
     bool click;
   };
   const Case cases[] = {
-      {{10, 10}, {40, 40}, true},     // same leaf
-      {{10, 10}, {110, 10}, false},   // pressed leaf, released on other
-      {{300, 300}, {310, 310}, true}, // both on the bare stage
+      {{10, 10}, {40, 40}, true},      // same leaf
+      {{10, 10}, {110, 10}, false},    // pressed leaf, released on other
+      {{300, 300}, {310, 310}, true},  // both on the bare stage
       {{110, 10}, {300, 300}, false},
   };
   for (const Case& c : cases) {
@@ -132,9 +135,9 @@ TEST(PointerDispatchTest, ClickFollowsTheReleaseAndBubbles) {
   s.stage->dispatchPointer(PointerPhase::Down, 10, 10, true);
   s.log.clear();
   s.stage->dispatchPointer(PointerPhase::Up, 10, 10);
-  EXPECT_EQ(s.log, (Log{"up:leaf/leaf", "up:inner/leaf", "up:outer/leaf", "up:stage/leaf",
-                        "click:leaf/leaf", "click:inner/leaf", "click:outer/leaf",
-                        "click:stage/leaf"}));
+  EXPECT_EQ(s.log,
+            (Log{"up:leaf/leaf", "up:inner/leaf", "up:outer/leaf", "up:stage/leaf",
+                 "click:leaf/leaf", "click:inner/leaf", "click:outer/leaf", "click:stage/leaf"}));
   s.log.clear();
   s.stage->dispatchPointer(PointerPhase::Up, 10, 10);  // no press before: no click
   EXPECT_EQ(s.log.size(), 4u);
@@ -144,10 +147,10 @@ TEST(PointerDispatchTest, ReportsButtonStateAndKeys) {
   Scene s;
   std::vector<bool> buttonDown;
   std::vector<bool> ctrl;
-  Connection moves = s.stage->onPointerMove().add([&](PointerEvent& e) {
-    buttonDown.push_back(e.buttonDown);
-  });
-  Connection downs = s.stage->onPointerDown().add([&](PointerEvent& e) { ctrl.push_back(e.ctrlKey); });
+  Connection moves =
+      s.stage->onPointerMove().add([&](PointerEvent& e) { buttonDown.push_back(e.buttonDown); });
+  Connection downs =
+      s.stage->onPointerDown().add([&](PointerEvent& e) { ctrl.push_back(e.ctrlKey); });
   s.stage->dispatchPointer(PointerPhase::Move, 5, 5);
   s.stage->dispatchPointer(PointerPhase::Down, 5, 5, true);
   EXPECT_TRUE(s.stage->pointerDown());

@@ -1,5 +1,3 @@
-#include "platform/display/Renderer.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include <string>
 
 #include "platform/display/DisplayFixtures.h"
+#include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
 
 namespace pimora::platform {
@@ -87,8 +86,8 @@ TEST(RendererTest, BitmapLandsOnItsPixels) {
     int x, y;
     std::uint32_t colour;
   };
-  const Case cases[] = {{10, 10, kRed}, {29, 29, kRed}, {20, 15, kRed},
-                        {9, 10, kBlack}, {10, 9, kBlack}, {30, 29, kBlack}, {29, 30, kBlack}};
+  const Case cases[] = {{10, 10, kRed},  {29, 29, kRed},   {20, 15, kRed},  {9, 10, kBlack},
+                        {10, 9, kBlack}, {30, 29, kBlack}, {29, 30, kBlack}};
   for (const Case& c : cases) {
     EXPECT_EQ(frame.getPixel(c.x, c.y), c.colour) << c.x << "," << c.y;
   }
@@ -164,10 +163,8 @@ TEST(RendererTest, TintReplacesTheColourAndKeepsTheAlpha) {
     std::uint32_t expected;
   };
   const Case cases[] = {
-      {kRed, {0x0000FF, 1}, kBlue},
-      {0x80FF0000, {0x0000FF, 1}, 0x800000FF},
-      {kRed, {0x0000FF, 0.5}, 0xFF800080},
-      {0x80FF0000, {0x00FF00, 0.25}, 0x80BF4000},
+      {kRed, {0x0000FF, 1}, kBlue},        {0x80FF0000, {0x0000FF, 1}, 0x800000FF},
+      {kRed, {0x0000FF, 0.5}, 0xFF800080}, {0x80FF0000, {0x00FF00, 0.25}, 0x80BF4000},
       {kRed, {0x0000FF, 0}, kRed},
   };
   for (const Case& c : cases) {
@@ -287,8 +284,8 @@ TEST(RendererTest, OpaqueBitmapsBlendUnderGroupsAndClips) {
   const Surface& frame = s.render();
   EXPECT_TRUE(near(frame.getPixel(5, 5), 0xFF000080));
   EXPECT_TRUE(near(frame.getPixel(15, 15), 0xFF800000));
-  EXPECT_EQ(frame.getPixel(70, 60), kGreen);     // inside the turned clip
-  EXPECT_EQ(frame.getPixel(60, 52), kBlack);     // outside it, but under the picture
+  EXPECT_EQ(frame.getPixel(70, 60), kGreen);  // inside the turned clip
+  EXPECT_EQ(frame.getPixel(60, 52), kBlack);  // outside it, but under the picture
 }
 
 TEST(RendererTest, HiddenNodesAreNotDrawn) {
@@ -369,7 +366,11 @@ TEST(RendererTest, CacheAsBitmapReusesUntilTheSubtreeChanges) {
       {"leaf redraws", [&] { leaf->invalidate(); }, 45, 45, kRed},
       {"child added", [&] { mid->addChild(solid("blue", 5, 5, kBlue)); }, 41, 41, kBlue},
       {"child removed", [&] { mid->removeChildAt(1); }, 41, 41, kRed},
-      {"clip set", [&] { cached->setClipRect(Rect{0, 0, 5, 5}); }, 46, 46, kBlack},
+      {"clip set",
+       [&] {
+         cached->setClipRect(Rect{0, 0, 5, 5});
+       },
+       46, 46, kBlack},
   };
   for (const Step& step : steps) {
     const int before = drawn();

@@ -82,11 +82,10 @@ TEST(StageNotificationTest, MovesAreToldOnceEach) {
   t.stage->addChild(t.root);
   t.log.clear();
   t.b->addChild(t.a);  // from root to b, both on the stage
-  EXPECT_EQ(t.log, (Log{"hook-:a", "removed:a", "hook-:a1", "removed:a1", "hook-:a2",
-                        "removed:a2", "hook+:a", "added:a", "hook+:a1", "added:a1", "hook+:a2",
-                        "added:a2"}));
+  EXPECT_EQ(t.log, (Log{"hook-:a", "removed:a", "hook-:a1", "removed:a1", "hook-:a2", "removed:a2",
+                        "hook+:a", "added:a", "hook+:a1", "added:a1", "hook+:a2", "added:a2"}));
   t.log.clear();
-  t.b->addChild(t.a);       // already a child of b: only moves
+  t.b->addChild(t.a);  // already a child of b: only moves
   t.root->setChildIndex(t.b.get(), 0);
   EXPECT_TRUE(t.log.empty());
   t.a->removeFromParent();  // off the stage: one removal

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# A real window under Xvfb: it maps as "Pimora" at the asked size, shows the first screen's
+# dark teal, takes a click, and exits with status 0 when told to quit (SIGTERM reaches SDL
+# as a quit request, as closing the window does).
+# Usage: window_screenshot.sh PIMORA_EXE ASSETS_DIR
+set -euo pipefail
+exe="$1"
+assets="$2"
+
+if [ "${PIMORA_INSIDE_XVFB:-}" != 1 ]; then
+  if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "SKIPPED: xvfb-run is not installed"
+    exit 0
+  fi
+  for tool in xdotool import convert; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is missing" >&2; exit 1; }
+  done
+  export PIMORA_INSIDE_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1080x1920x24" bash "$0" "$exe" "$assets"
+fi
+
+work="$(mktemp -d)"
+app=""
+cleanup() {
+  if [ -n "$app" ] && kill -0 "$app" 2>/dev/null; then kill -KILL "$app" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log" >&2
+  exit 1
+}
+
+unset SDL_VIDEODRIVER
+"$exe" --size 720x1280 --assets "$assets" --data-dir "$work/data" >"$work/app.log" 2>&1 &
+app=$!
+
+wid="$(timeout 20 xdotool search --sync --onlyvisible --name '^Pimora$' | head -n1)" ||
+  fail "no window named Pimora appeared"
+[ -n "$wid" ] || fail "no window named Pimora appeared"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+[ "$WIDTH" = 720 ] && [ "$HEIGHT" = 1280 ] || fail "the window is ${WIDTH}x${HEIGHT}, not 720x1280"
+
+# Give the app time to load and present its first screen.
+sleep 2
+kill -0 "$app" 2>/dev/null || fail "the app ended early"
+import -window "$wid" "$work/shot.png"
+size="$(identify -format '%wx%h' "$work/shot.png")"
+[ "$size" = "720x1280" ] || fail "the window shot is $size, not 720x1280"
+read -r r g b <<<"$(convert "$work/shot.png" \
+  -format '%[fx:round(mean.r*255)] %[fx:round(mean.g*255)] %[fx:round(mean.b*255)]' info:)"
+echo "window mean colour: $r $g $b"
+want=(30 44 49)
+got=("$r" "$g" "$b")
+for i in 0 1 2; do
+  d=$((got[i] - want[i]))
+  [ "${d#-}" -le 20 ] || fail "the window shows ($r,$g,$b), not the dark teal (30,44,49)"
+done
+
+xdotool mousemove --window "$wid" 360 640 click 1
+sleep 0.5
+kill -0 "$app" 2>/dev/null || fail "the app ended after a click"
+
+kill -TERM "$app"
+status=0
+for _ in $(seq 1 100); do
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$app" 2>/dev/null && fail "the app did not exit within 10 s of SIGTERM"
+wait "$app" || status=$?
+app=""
+[ "$status" -eq 0 ] || fail "the app exited with status $status"
+echo "PASS"
