@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace pimora::platform {
@@ -42,18 +43,39 @@ inline std::uint32_t scalePixel(std::uint32_t p, std::uint32_t a) {
   return rb | ag;
 }
 
-// Channel-wise sum clamped at 255.
-inline std::uint32_t addSaturated(std::uint32_t x, std::uint32_t y) {
-  std::uint32_t rb = (x & 0x00FF00FFu) + (y & 0x00FF00FFu);
-  std::uint32_t ag = ((x >> 8) & 0x00FF00FFu) + ((y >> 8) & 0x00FF00FFu);
-  rb = (rb | (0x01000100u - ((rb >> 8) & 0x00010001u))) & 0x00FF00FFu;
-  ag = (ag | (0x01000100u - ((ag >> 8) & 0x00010001u))) & 0x00FF00FFu;
-  return rb | (ag << 8);
-}
-
-// Premultiplied source-over.
+// Premultiplied source-over. Valid premultiplied channels (never above alpha) cannot carry
+// into the next channel: src.c + dst.c * (255 - src.a) / 255 <= 255.
 inline std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
   return src + scalePixel(dst, 255 - (src >> 24));
+}
+
+// Four lanes at a time for the scans (GCC/Clang vector extensions: one SSE2 register on
+// x86-64, NEON on ARM).
+constexpr int kLanes = 4;
+using Lanes = std::uint32_t __attribute__((vector_size(kLanes * 4)));
+using IntLanes = std::int32_t __attribute__((vector_size(kLanes * 4)));
+using RealLanes = float __attribute__((vector_size(kLanes * 4)));
+using ShortLanes = std::uint16_t __attribute__((vector_size(kLanes * 2)));
+
+inline Lanes loadLanes(const std::uint32_t* p) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline Lanes loadWidened(const std::uint16_t* p) {
+  ShortLanes v;
+  std::memcpy(&v, p, sizeof v);
+  return __builtin_convertvector(v, Lanes);
+}
+
+// All ones in each lane whose pixel has alpha above 0, else 0.
+inline Lanes isSet(Lanes v) { return reinterpret_cast<Lanes>((v >> 24) != 0); }
+
+inline std::size_t sumLanes(Lanes v) {
+  std::size_t sum = 0;
+  for (int i = 0; i < kLanes; ++i) sum += v[i];
+  return sum;
 }
 
 // A 16-bit alpha plane (0..65535) blurred in place by box averages of 2r+1 pixels per
@@ -81,49 +103,64 @@ class AlphaPlane {
   }
 
  private:
-  // Rounded sum / n through a 32-bit fixed-point reciprocal.
-  struct Divider {
-    explicit Divider(int n) : inv(((std::uint64_t{1} << 32) + n / 2) / n) {}
-    std::uint16_t operator()(std::uint32_t sum) const {
-      const std::uint64_t q = (sum * inv + (std::uint64_t{1} << 31)) >> 32;
-      return static_cast<std::uint16_t>(std::min<std::uint64_t>(q, 65535));
-    }
-    std::uint64_t inv;
-  };
+  // Box sums stay below 2^25 (511 x 65535): float keeps the average within 0.02 of exact, so
+  // the rounded result never passes 65535.
+  static std::uint16_t average(std::uint32_t sum, float inv) {
+    return static_cast<std::uint16_t>(
+        static_cast<std::int32_t>(static_cast<float>(sum) * inv + 0.5f));
+  }
 
-  void blurRows(const std::uint16_t* in, std::uint16_t* out, int r) const {
-    const Divider div(2 * r + 1);
+  // Running sums along each row, over a copy padded with r + 1 zeros on both sides so the
+  // window needs no edge tests: x's window src[x - r .. x + r] is pad[x + 1 .. x + 2r + 1].
+  void blurRows(const std::uint16_t* in, std::uint16_t* out, int r) {
+    const float inv = 1.0f / static_cast<float>(2 * r + 1);
+    padded_.assign(static_cast<std::size_t>(w_) + 2 * r + 2, 0);
+    std::uint16_t* pad = padded_.data();
     for (int y = 0; y < h_; ++y) {
       const std::uint16_t* src = in + static_cast<std::size_t>(y) * w_;
       std::uint16_t* dst = out + static_cast<std::size_t>(y) * w_;
+      std::memcpy(pad + r + 1, src, static_cast<std::size_t>(w_) * sizeof *src);
       std::uint32_t sum = 0;
-      for (int x = 0; x <= r && x < w_; ++x) sum += src[x];
+      for (int i = 1; i <= 2 * r + 1; ++i) sum += pad[i];
       for (int x = 0; x < w_; ++x) {
-        dst[x] = div(sum);
-        if (x + r + 1 < w_) sum += src[x + r + 1];
-        if (x - r >= 0) sum -= src[x - r];
+        dst[x] = average(sum, inv);
+        sum += pad[x + 2 * r + 2];
+        sum -= pad[x + 1];
       }
     }
   }
 
+  // Running column sums, four columns at a time: each output row is the sum so far, then the
+  // row entering the window is added and the one leaving it taken off.
   void blurColumns(const std::uint16_t* in, std::uint16_t* out, int r) {
-    const Divider div(2 * r + 1);
+    const float inv = 1.0f / static_cast<float>(2 * r + 1);
     sums_.assign(static_cast<std::size_t>(w_), 0);
-    auto rowOf = [&](int y) { return in + static_cast<std::size_t>(y) * w_; };
+    zeros_.assign(static_cast<std::size_t>(w_), 0);
+    auto rowOf = [&](int y) {
+      return y >= 0 && y < h_ ? in + static_cast<std::size_t>(y) * w_ : zeros_.data();
+    };
     for (int y = 0; y <= r && y < h_; ++y) {
       const std::uint16_t* src = rowOf(y);
       for (int x = 0; x < w_; ++x) sums_[x] += src[x];
     }
+    std::uint32_t* sums = sums_.data();
     for (int y = 0; y < h_; ++y) {
       std::uint16_t* dst = out + static_cast<std::size_t>(y) * w_;
-      for (int x = 0; x < w_; ++x) dst[x] = div(sums_[x]);
-      if (y + r + 1 < h_) {
-        const std::uint16_t* add = rowOf(y + r + 1);
-        for (int x = 0; x < w_; ++x) sums_[x] += add[x];
+      const std::uint16_t* add = rowOf(y + r + 1);
+      const std::uint16_t* sub = rowOf(y - r);
+      int x = 0;
+      for (; x + kLanes <= w_; x += kLanes) {
+        Lanes sum = loadLanes(sums + x);
+        const RealLanes q = __builtin_convertvector(sum, RealLanes) * inv + 0.5f;
+        const ShortLanes o =
+            __builtin_convertvector(__builtin_convertvector(q, IntLanes), ShortLanes);
+        std::memcpy(dst + x, &o, sizeof o);
+        sum += loadWidened(add + x) - loadWidened(sub + x);
+        std::memcpy(sums + x, &sum, sizeof sum);
       }
-      if (y - r >= 0) {
-        const std::uint16_t* sub = rowOf(y - r);
-        for (int x = 0; x < w_; ++x) sums_[x] -= sub[x];
+      for (; x < w_; ++x) {
+        dst[x] = average(sums[x], inv);
+        sums[x] += add[x] - sub[x];
       }
     }
   }
@@ -132,6 +169,8 @@ class AlphaPlane {
   int h_;
   std::vector<std::uint16_t> data_;
   std::vector<std::uint32_t> sums_;
+  std::vector<std::uint16_t> zeros_;
+  std::vector<std::uint16_t> padded_;
 };
 
 // Maps a blurred alpha (0..65535) to a premultiplied pixel of the glow colour.
@@ -233,9 +272,12 @@ std::size_t countCoveredPixels(const Surface& a, const Surface& b) {
   for (int y = 0; y < h; ++y) {
     const std::uint32_t* ra = a.row(y);
     const std::uint32_t* rb = b.row(y);
-    std::uint32_t rowCount = 0;
-    for (int x = 0; x < w; ++x) rowCount += (ra[x] > 0x00FFFFFFu) & (rb[x] > 0x00FFFFFFu);
-    count += rowCount;
+    Lanes hits = {};
+    int x = 0;
+    for (; x + kLanes <= w; x += kLanes)
+      hits -= isSet(loadLanes(ra + x)) & isSet(loadLanes(rb + x));
+    count += sumLanes(hits);
+    for (; x < w; ++x) count += (ra[x] > 0x00FFFFFFu) & (rb[x] > 0x00FFFFFFu);
   }
   return count;
 }
@@ -243,12 +285,15 @@ std::size_t countCoveredPixels(const Surface& a, const Surface& b) {
 std::size_t countSetPixels(const Surface& surface) {
   if (surface.empty()) return 0;
   surface.flush();
+  const int w = surface.width();
   std::size_t count = 0;
   for (int y = 0; y < surface.height(); ++y) {
     const std::uint32_t* r = surface.row(y);
-    std::uint32_t rowCount = 0;
-    for (int x = 0; x < surface.width(); ++x) rowCount += r[x] > 0x00FFFFFFu;
-    count += rowCount;
+    Lanes hits = {};
+    int x = 0;
+    for (; x + kLanes <= w; x += kLanes) hits -= isSet(loadLanes(r + x));
+    count += sumLanes(hits);
+    for (; x < w; ++x) count += r[x] > 0x00FFFFFFu;
   }
   return count;
 }
@@ -285,7 +330,7 @@ Surface outerGlow(const Surface& src, std::uint32_t rgb, double alpha, int blurX
     std::uint32_t* px = out.row(y);
     const std::uint16_t* glow = plane.row(y);
     for (int x = 0; x < w; ++x) {
-      if (px[x] >> 24 == 255) continue;
+      if (glow[x] == 0 || px[x] >> 24 == 255) continue;  // nothing to add
       px[x] = over(px[x], shade(glow[x]));
     }
   }

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace pimora::platform {
+
+/// A persistent map from text keys to JSON values in one SQLite file. Every write is its
+/// own transaction, committed to disk before it returns. Keys keep the order in which they
+/// were first written. Single-threaded: one owner uses it from one thread.
+class KeyValueStore {
+ public:
+  /// How the last open went.
+  enum class OpenResult {
+    /// The file was opened (or created) and checked.
+    kOpened,
+    /// The file was broken or unreadable: it was moved aside and a fresh file started.
+    kRecovered,
+    /// No file could be used: the store lives in memory only, for this run.
+    kInMemory,
+  };
+
+  KeyValueStore();
+  ~KeyValueStore();
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+  /// Opens the database at `path`, creating it when missing, and checks it. A file that is
+  /// not a sound database (garbage, truncated, a directory, unreadable) is moved aside with
+  /// its -wal and -shm companions, one warning is logged, and a fresh file is started; when
+  /// even that fails the store falls back to memory. Never throws; closes any earlier file.
+  OpenResult open(const std::filesystem::path& path);
+  /// Starts an empty store held in memory only.
+  void openInMemory();
+  /// Closes the database (a closed store reads empty and drops writes).
+  void close();
+  bool isOpen() const { return db_ != nullptr; }
+  /// The file in use; empty when closed or in memory.
+  const std::filesystem::path& path() const { return path_; }
+  /// Where the last open moved a broken file; empty when it moved nothing.
+  const std::filesystem::path& movedAsideTo() const { return movedAside_; }
+
+  /// The value under `key`, nullopt when the key is absent (or its stored text is not JSON).
+  std::optional<nlohmann::json> get(std::string_view key);
+  /// Stores `value` under `key`, replacing any earlier value, and commits at once. Strings
+  /// that are not UTF-8 are stored with replacement characters. False when the write failed.
+  bool set(std::string_view key, const nlohmann::json& value);
+  /// Whether `key` holds a value.
+  bool has(std::string_view key);
+  /// Deletes `key`; true when it was present.
+  bool remove(std::string_view key);
+  /// Every key, in the order they were first written.
+  std::vector<std::string> keys();
+
+  /// The name a broken file at `path` is moved to: `path` plus ".broken", then ".broken-2",
+  /// ".broken-3", ... until the name and its -wal and -shm companions are all free.
+  static std::filesystem::path asideName(const std::filesystem::path& path);
+
+ private:
+  /// Opens and checks `path`; on failure returns false with SQLite's message in `error`
+  /// and `busy` set when another process holds the file (which is then left alone).
+  bool tryOpen(const std::filesystem::path& path, std::string& error, bool& busy);
+  /// Creates the table when missing and prepares the statements.
+  bool prepare(std::string& error);
+  /// Moves `path` and its companions to asideName(path); false when the main file stayed.
+  bool moveAside(const std::filesystem::path& path, std::filesystem::path& to);
+  void finalizeStatements();
+  /// Binds `key` as the first parameter of `stmt`, after resetting it.
+  bool bindKey(sqlite3_stmt* stmt, std::string_view key);
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* get_ = nullptr;
+  sqlite3_stmt* set_ = nullptr;
+  sqlite3_stmt* remove_ = nullptr;
+  sqlite3_stmt* keys_ = nullptr;
+  std::filesystem::path path_;
+  std::filesystem::path movedAside_;
+  std::string valueText_;  // reused buffer for serialised values
+};
+
+}  // namespace pimora::platform

@@ -1,0 +1,84 @@
+#include "screens/boardScreen/emiters/particles/ParticleAnimAbstract.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/raster/SurfaceOps.h"
+#include "utils/managers/ScaleManager.h"
+
+namespace pimora {
+namespace {
+
+/// Sizes arrive as numbers; negative or non-finite ones count as 0.
+unsigned truncatedSize(double size) {
+  if (!(size > 0)) return 0;
+  return static_cast<unsigned>(std::min(size, 1.0e6));
+}
+
+}  // namespace
+
+ParticleAnimAbstract::ParticleAnimAbstract(platform::Context& context, double size)
+    : _context(context), _size(truncatedSize(size)) {
+  _scaledSize = std::max(1.0, std::floor(_size * ScaleManager::contentScaleFactor()));
+  _scaledHalfSize = _scaledSize / 2;
+  _bitmap = std::make_shared<platform::Bitmap>();
+  _bitmap->setPosition(-_scaledHalfSize, -_scaledHalfSize);
+  addChild(_bitmap);
+}
+
+ParticleAnimAbstract::~ParticleAnimAbstract() = default;
+
+void ParticleAnimAbstract::setCompleteCallBack(ParticleCompleteCallback callback) {
+  _callback = std::move(callback);
+}
+
+void ParticleAnimAbstract::setColor(std::uint32_t color) {
+  if (_disposed) return;
+  _color = color;
+  _drawBody(color);
+  _setBufferedBitmapaData();
+}
+
+void ParticleAnimAbstract::setSize(double size) { _size = truncatedSize(size); }
+
+void ParticleAnimAbstract::dispose() {
+  if (_disposed) return;
+  _disposed = true;
+  _callback = nullptr;
+  _bufferedBitmapData.reset();
+  _bitmap->releasePixels();
+}
+
+void ParticleAnimAbstract::_drawBody(std::uint32_t color) {
+  const int side = static_cast<int>(_scaledSize);
+  _bitmap->setSurface(platform::Surface::filled(side, side, 0xFF000000u | (color & 0xFFFFFFu)));
+  _bitmap->setOpaque(true);
+}
+
+platform::Rect ParticleAnimAbstract::_bodyBounds() const {
+  const platform::Surface& body = _bitmap->surface();
+  const platform::Rect local{0, 0, static_cast<double>(body.width()),
+                             static_cast<double>(body.height())};
+  return _bitmap->localMatrix().apply(local);
+}
+
+void ParticleAnimAbstract::_setBufferedBitmapaData() {
+  const platform::Rect box = _bodyBounds();
+  _bufferedOffsetVector = {box.x, box.y};
+  platform::Surface buffered(static_cast<int>(box.width), static_cast<int>(box.height));
+  const platform::Matrix toBuffer =
+      platform::Matrix::translation(-box.x, -box.y) * _bitmap->localMatrix();
+  platform::renderSurface(buffered, _bitmap->surface(), toBuffer, true);
+  _bufferedBitmapData = std::move(buffered);
+}
+
+void ParticleAnimAbstract::_complete() {
+  if (!_callback) return;
+  const platform::Point landing{x() + _bufferedOffsetVector.x, y() + _bufferedOffsetVector.y};
+  // The owner may replace or drop the callback while it runs: call a copy-free alias safely.
+  ParticleCompleteCallback& callback = _callback;
+  callback(this, landing);
+}
+
+}  // namespace pimora
