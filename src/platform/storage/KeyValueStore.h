@@ -83,7 +83,6 @@ class KeyValueStore {
   sqlite3_stmt* keys_ = nullptr;
   std::filesystem::path path_;
   std::filesystem::path movedAside_;
-  std::string valueText_;  // reused buffer for serialised values
 };
 
 }  // namespace pimora::platform

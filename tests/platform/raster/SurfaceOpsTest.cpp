@@ -165,6 +165,26 @@ TEST(CountTest, CountsSetAndCoveredPixels) {
   EXPECT_EQ(countCoveredPixels(a, Surface()), 0u);
 }
 
+// Rows are scanned several pixels at a time with a scalar tail: widths around the block size.
+TEST(CountTest, AgreesWithPixelByPixelCountsAtAnyWidth) {
+  for (int w : {1, 3, 4, 5, 7, 8, 9, 31, 33}) {
+    SCOPED_TRACE("width " + std::to_string(w));
+    const Surface a = randomPixels(w, 5, 10 + w);
+    const Surface b = randomPixels(w + 2, 6, 20 + w);
+    std::size_t set = 0;
+    std::size_t covered = 0;
+    for (int y = 0; y < 5; ++y) {
+      for (int x = 0; x < w; ++x) {
+        set += a.getPixel(x, y) != 0;
+        covered += a.getPixel(x, y) != 0 && b.getPixel(x, y) != 0;
+      }
+    }
+    EXPECT_EQ(countSetPixels(a), set);
+    EXPECT_EQ(countCoveredPixels(a, b), covered);
+    EXPECT_GT(covered, 0u);
+  }
+}
+
 TEST(CountTest, DifferentSizesCountTheOverlap) {
   const Surface big = Surface::filled(10, 10, 0xFFFFFFFF);
   Surface small(4, 12);

@@ -76,9 +76,12 @@ void ParticleAnimAbstract::_setBufferedBitmapaData() {
 void ParticleAnimAbstract::_complete() {
   if (!_callback) return;
   const platform::Point landing{x() + _bufferedOffsetVector.x, y() + _bufferedOffsetVector.y};
-  // The owner may replace or drop the callback while it runs: call a copy-free alias safely.
-  ParticleCompleteCallback& callback = _callback;
-  callback(this, landing);
+  // The owner may replace the callback or dispose the particle while it runs, so the running
+  // function is moved out (no allocation) and put back only if nothing replaced it.
+  ParticleCompleteCallback running = std::move(_callback);
+  _callback = nullptr;
+  running(this, landing);
+  if (!_callback && !_disposed) _callback = std::move(running);
 }
 
 }  // namespace pimora
