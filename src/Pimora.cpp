@@ -13,8 +13,13 @@
 #include "platform/display/Stage.h"
 #include "platform/raster/Surface.h"
 #include "screens/homeScreen/HomeScreen.h"
+#include "utils/managers/BlinksManager.h"
+#include "utils/managers/LanguageManager.h"
+#include "utils/managers/LocalStorageManager.h"
+#include "utils/managers/PaletteGenerator.h"
 #include "utils/managers/ScaleManager.h"
 #include "utils/view/ScreensManager.h"
+#include "utils/view/TextHelper.h"
 
 namespace pimora {
 namespace {
@@ -45,15 +50,18 @@ void Pimora::addedToStage() {
 
 void Pimora::_start(platform::Context& context) {
   _buildReferences();
+  // The store opens before anything reads a setting.
+  LocalStorageManager::getInstance().open(context.paths().data, context.scheduler().wallClockMs());
   _keepAwake(context);
   _registerLifecycleHandlers(context);
   _keepAwake(context);
   _goFullScreen(context);
   _setupStageSize(context);
+  // Shades are generated from the art and picks drawn from the app's random source.
+  PaletteGenerator::setup(context);
   _clipRoot();
   _paintBackground(BACKGROUND_COLOR_1, BACKGROUND_COLOR_2);
-  _attachScreens();
-  _showFirstScreen();
+  _loadStrings(context);
 }
 
 void Pimora::_buildReferences() { References::build(); }
@@ -110,6 +118,21 @@ void Pimora::_paintBackground(std::uint32_t color1, std::uint32_t color2) {
   addChildAt(background, 0);
 }
 
+void Pimora::_loadStrings(platform::Context& context) {
+  TextHelper::configureFonts(context.paths().assets);
+  platform::Context* ctx = &context;
+  _connections += LanguageManager::onReady().addOnce([this, ctx] {
+    _languageManager_readyHandler(*ctx);
+  });
+  LanguageManager::loadData(context);
+}
+
+void Pimora::_languageManager_readyHandler(platform::Context& context) {
+  (void)context;  // the catalogue load starts here
+  _attachScreens();
+  _showFirstScreen();
+}
+
 void Pimora::_attachScreens() { ScreensManager::getInstance().init(this); }
 
 void Pimora::_showFirstScreen() {
@@ -124,6 +147,9 @@ void Pimora::_deactivateHandler(platform::Context& context) {
   context.scheduler().setFrameRate(kBackgroundFrameRate);
 }
 
-void Pimora::_exitingHandler(platform::Context& context) { context.tweens().completeAll(); }
+void Pimora::_exitingHandler(platform::Context& context) {
+  BlinksManager::dispose();
+  context.tweens().completeAll();
+}
 
 }  // namespace pimora

@@ -34,6 +34,9 @@ class Pimora : public platform::Container {
   void _setupStageSize(platform::Context& context);
   void _clipRoot();
   void _paintBackground(std::uint32_t color1, std::uint32_t color2);
+  /// Subscribes to the strings' readiness, then starts loading them.
+  void _loadStrings(platform::Context& context);
+  void _languageManager_readyHandler(platform::Context& context);
   void _attachScreens();
   void _showFirstScreen();
 

@@ -25,6 +25,7 @@ class PimoraTest : public AppTest {
     makeContext(std::move(device), width, height, PIMORA_TEST_ASSETS);
     auto app = std::make_shared<Pimora>();
     stage().addChild(app);
+    scheduler().step(0);  // the strings load completes on the next scheduler turn
     return app;
   }
 };

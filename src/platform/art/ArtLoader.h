@@ -21,8 +21,11 @@ class SvgDocument;
 /// - consecutive unnamed drawing (shapes, paths, unnamed groups without
 ///   named groups inside) becomes one VectorNode leaf; an unnamed group with
 ///   named groups inside is an unnamed Clip;
-/// - a named `<text>` is an empty named Container placed at the text's x, y
-///   (a stand-in until text fields are made from art); unnamed text is drawn.
+/// - a named `<text>` is a named TextField showing the element's text, with
+///   its font size, fill colour, weight and opacity; `text-anchor` start,
+///   middle, end puts the field's origin (and aligns its lines) left, centre,
+///   right, at the element's x, its first baseline on the element's y;
+///   unnamed text is drawn.
 class ArtLoader {
  public:
   explicit ArtLoader(std::shared_ptr<const SvgDocument> document);

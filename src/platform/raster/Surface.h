@@ -42,7 +42,8 @@ class Surface {
   /// The Cairo surface; null for a 0 x 0 surface.
   cairo_surface_t* cairo() const { return surface_; }
   /// A pixman image over the same pixels (made once, kept with the surface); null when empty.
-  /// Flush before compositing with it and mark dirty after writing through it.
+  /// Flush before compositing with it and mark dirty after writing through it. Made on first
+  /// use, so the first call must not race with another thread.
   pixman_image* pixman() const;
 
   /// The pixel at (x, y) as straight 0xAARRGGBB; 0 outside the surface.

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -68,8 +67,8 @@ class KeyValueStore {
   /// Opens and checks `path`; on failure returns false with SQLite's message in `error`
   /// and `busy` set when another process holds the file (which is then left alone).
   bool tryOpen(const std::filesystem::path& path, std::string& error, bool& busy);
-  /// Creates the table when missing and prepares the statements.
-  bool prepare(std::string& error);
+  /// Creates the table when missing and prepares the statements; `rc` gets SQLite's code.
+  bool prepare(std::string& error, int& rc);
   /// Moves `path` and its companions to asideName(path); false when the main file stayed.
   bool moveAside(const std::filesystem::path& path, std::filesystem::path& to);
   void finalizeStatements();

@@ -12,6 +12,8 @@
 #include "model/enum/References.h"
 #include "platform/app/Context.h"
 #include "platform/services/Device.h"
+#include "utils/managers/LanguageManager.h"
+#include "utils/managers/PaletteGenerator.h"
 #include "utils/managers/ScaleManager.h"
 #include "utils/view/ScreensManager.h"
 
@@ -87,6 +89,8 @@ class AppTest : public ::testing::Test {
     ScreensManager::resetForTests();
     ScaleManager::resetForTests();
     References::resetForTests();
+    LanguageManager::resetForTests();
+    PaletteGenerator::resetForTests();
   }
 
   TempDir data_;

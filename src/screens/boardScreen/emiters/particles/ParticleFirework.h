@@ -32,6 +32,8 @@ class ParticleFirework : public ParticleAnimNoMc {
  protected:
   /// Shared construction for the star, which draws its own body.
   ParticleFirework(platform::Context& context, double size, NoSquareBody);
+  /// Part of the drift kept from one frame to the next.
+  static constexpr double DRIFT_KEPT = 0.999;
   /// Life timer fired: stop it and complete.
   void _timerHandler();
 
