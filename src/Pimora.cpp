@@ -12,12 +12,15 @@
 #include "platform/display/Bitmap.h"
 #include "platform/display/Stage.h"
 #include "platform/raster/Surface.h"
+#include "platform/text/TextField.h"
 #include "screens/homeScreen/HomeScreen.h"
 #include "utils/managers/BlinksManager.h"
+#include "utils/managers/ContentManager.h"
 #include "utils/managers/LanguageManager.h"
 #include "utils/managers/LocalStorageManager.h"
 #include "utils/managers/PaletteGenerator.h"
 #include "utils/managers/ScaleManager.h"
+#include "utils/managers/SoundsManager.h"
 #include "utils/view/ScreensManager.h"
 #include "utils/view/TextHelper.h"
 
@@ -26,6 +29,12 @@ namespace {
 
 constexpr double kForegroundFrameRate = 60;
 constexpr double kBackgroundFrameRate = 5;
+/// The program's exit status after start-up could not finish.
+constexpr int kStartUpFailureStatus = 1;
+/// The start-up failure message: design size, colour, share of the stage width it wraps in.
+constexpr double kFailureFontSize = 30;
+constexpr std::uint32_t kFailureColor = 0x4CCBD2;
+constexpr double kFailureWidthShare = 0.8;
 
 void setSourceRgb(cairo_pattern_t* pattern, double offset, std::uint32_t rgb) {
   cairo_pattern_add_color_stop_rgb(pattern, offset, ((rgb >> 16) & 0xFF) / 255.0,
@@ -53,6 +62,8 @@ void Pimora::_start(platform::Context& context) {
   // The store opens before anything reads a setting.
   LocalStorageManager::getInstance().open(context.paths().data, context.scheduler().wallClockMs());
   _keepAwake(context);
+  // The music starts now (when its setting is on), so it plays during loading.
+  SoundsManager::init(context.paths().assets / "sounds");
   _registerLifecycleHandlers(context);
   _keepAwake(context);
   _goFullScreen(context);
@@ -124,13 +135,48 @@ void Pimora::_loadStrings(platform::Context& context) {
   _connections += LanguageManager::onReady().addOnce([this, ctx] {
     _languageManager_readyHandler(*ctx);
   });
+  _connections += LanguageManager::onError().addOnce([this, ctx](const std::string&) {
+    _startUpFailed(*ctx, "the language file (" + LanguageManager::fileName() + ")");
+  });
   LanguageManager::loadData(context);
 }
 
 void Pimora::_languageManager_readyHandler(platform::Context& context) {
-  (void)context;  // the catalogue load starts here
+  platform::Context* ctx = &context;
+  _connections += ContentManager::onReady().addOnce([this] { _contentManager_readyHandler(); });
+  _connections += ContentManager::onError().addOnce([this, ctx](const std::string&) {
+    _startUpFailed(*ctx,
+                   std::string("the picture catalogue (") + ContentManager::CONTENT_PATH + ")");
+  });
+  ContentManager::loadData(context);
   _attachScreens();
-  _showFirstScreen();
+}
+
+void Pimora::_contentManager_readyHandler() { _showFirstScreen(); }
+
+void Pimora::_startUpFailed(platform::Context& context, const std::string& file) {
+  if (_failureMessage) return;
+  const std::string message = "Pimora could not start: " + file + " is missing or damaged.";
+  platform::log::error(message);
+  context.setExitStatus(kStartUpFailureStatus);
+
+  const double stageWidth = ScaleManager::stageWidth();
+  const double k = ScaleManager::contentScaleFactor();
+  auto field = std::make_shared<platform::TextField>();
+  field->setName("startUpFailure");
+  platform::TextFormat format;
+  format.size = kFailureFontSize * k;
+  format.color = kFailureColor;
+  format.align = platform::TextAlign::Center;
+  field->setFormat(format);
+  field->setAutoSize(platform::AutoSize::Center);
+  field->setWordWrap(true);
+  field->setFieldWidth(stageWidth * kFailureWidthShare);
+  field->setText(message);
+  field->setX(stageWidth / 2);
+  field->setY((ScaleManager::stageHeight() - field->box().height) / 2);
+  addChild(field);
+  _failureMessage = field;
 }
 
 void Pimora::_attachScreens() { ScreensManager::getInstance().init(this); }
@@ -141,9 +187,11 @@ void Pimora::_showFirstScreen() {
 
 void Pimora::_activateHandler(platform::Context& context) {
   context.scheduler().setFrameRate(kForegroundFrameRate);
+  SoundsManager::resumeMusic();
 }
 
 void Pimora::_deactivateHandler(platform::Context& context) {
+  SoundsManager::pauseMusic();
   context.scheduler().setFrameRate(kBackgroundFrameRate);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "platform/core/Connection.h"
 #include "platform/display/Container.h"
@@ -37,6 +39,11 @@ class Pimora : public platform::Container {
   /// Subscribes to the strings' readiness, then starts loading them.
   void _loadStrings(platform::Context& context);
   void _languageManager_readyHandler(platform::Context& context);
+  /// Shows the first screen once the catalogue is read.
+  void _contentManager_readyHandler();
+  /// Start-up cannot go on: says which file failed on screen and in the log, and makes the
+  /// program end with a failure status (the window stays open until the user closes it).
+  void _startUpFailed(platform::Context& context, const std::string& file);
   void _attachScreens();
   void _showFirstScreen();
 
@@ -45,6 +52,8 @@ class Pimora : public platform::Container {
   void _exitingHandler(platform::Context& context);
 
   bool _started = false;
+  /// The message shown when start-up failed; null while it goes well.
+  std::shared_ptr<platform::DisplayObject> _failureMessage;
   platform::Connections _connections;
 };
 

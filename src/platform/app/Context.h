@@ -53,6 +53,11 @@ class Context {
   /// A key press, by its lowercase name ("escape", "f11", "a", "left ctrl").
   Signal<const std::string&>& onKey() { return onKey_; }
 
+  /// The status the program ends with (0 until something sets it). Setting it does not end
+  /// the run: the window stays open until closed, a headless run lasts its set time.
+  int exitStatus() const { return exitStatus_; }
+  void setExitStatus(int status) { exitStatus_ = status; }
+
  private:
   Paths paths_;
   Scheduler scheduler_;
@@ -65,6 +70,7 @@ class Context {
   Signal<> onDeactivate_;
   Signal<> onExiting_;
   Signal<const std::string&> onKey_;
+  int exitStatus_ = 0;
 };
 
 }  // namespace pimora::platform

@@ -70,7 +70,7 @@ int HeadlessRunner::run() {
     if (!rendered_) renderFrame();
     if (!writeScreenshot(*options_.screenshot)) failed_ = true;
   }
-  return failed_ ? 1 : 0;
+  return failed_ ? 1 : context_.exitStatus();
 }
 
 void HeadlessRunner::advanceTo(double timeMs) {

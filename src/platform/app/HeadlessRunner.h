@@ -40,7 +40,8 @@ class HeadlessRunner {
   HeadlessRunner(const HeadlessRunner&) = delete;
   HeadlessRunner& operator=(const HeadlessRunner&) = delete;
 
-  /// Runs to the end; 0 on success, 1 when a screenshot could not be written.
+  /// Runs to the end; 1 when a screenshot could not be written, else the context's exit
+  /// status (0 unless the app set one).
   int run();
 
   /// The last rendered frame.

@@ -201,7 +201,7 @@ int SdlWindow::run(Context& context) {
     if (deadline > now) SDL_Delay(static_cast<Uint32>(deadline - now));
   }
   context.onExiting().dispatch();
-  return 0;
+  return context.exitStatus();
 }
 
 bool SdlWindow::present(const Surface& frame) {

@@ -54,7 +54,7 @@ class SdlWindow {
   std::unique_ptr<SdlDevice> createDevice() const;
 
   /// Runs frames until the window is closed (or SDL_QUIT arrives, as on SIGTERM): dispatches
-  /// activate first and the exit notification last; returns the exit status.
+  /// activate first and the exit notification last; returns the context's exit status.
   int run(Context& context);
 
   /// Switches between covering the desktop and the window's own size (F11).

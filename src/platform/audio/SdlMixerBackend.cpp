@@ -69,6 +69,11 @@ int SdlMixerBackend::loadEffect(const std::filesystem::path& file, std::string& 
     error = "audio is closed";
     return -1;
   }
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(file, ignored)) {
+    error = "no such file";
+    return -1;
+  }
   Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
   if (chunk == nullptr) {
     error = sdlError("cannot load");
@@ -81,6 +86,11 @@ int SdlMixerBackend::loadEffect(const std::filesystem::path& file, std::string& 
 int SdlMixerBackend::loadMusic(const std::filesystem::path& file, std::string& error) {
   if (!open_) {
     error = "audio is closed";
+    return -1;
+  }
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(file, ignored)) {
+    error = "no such file";
     return -1;
   }
   Mix_Music* music = Mix_LoadMUS(file.c_str());

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+#include <fstream>
 #include <system_error>
 
 #include "platform/core/Log.h"
@@ -15,6 +17,8 @@ namespace fs = std::filesystem;
 constexpr int kBusyTimeoutMs = 1000;
 // Companion files SQLite keeps beside a database.
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+// The first bytes of every SQLite 3 database file (with their closing zero).
+constexpr char kDatabaseHeader[] = "SQLite format 3";
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS entries ("
@@ -45,6 +49,24 @@ fs::path withSuffix(const fs::path& path, const char* suffix) {
 bool existsAt(const fs::path& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Whether the file at `path` is empty (SQLite makes it a database) or starts like one; when
+// not, `error` says why.
+bool hasDatabaseHeader(const fs::path& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "it cannot be read";
+    return false;
+  }
+  char header[sizeof kDatabaseHeader] = {};
+  in.read(header, sizeof header);
+  if (in.gcount() == 0 && in.eof()) return true;
+  if (in.gcount() == sizeof header && std::memcmp(header, kDatabaseHeader, sizeof header) == 0) {
+    return true;
+  }
+  error = "file is not a database";
+  return false;
 }
 
 // Runs one statement that returns nothing of interest; false with the message in `error`.
@@ -150,6 +172,9 @@ bool KeyValueStore::tryOpen(const fs::path& path, std::string& error, bool& busy
     error = "it is not a regular file";
     return false;
   }
+  // SQLite would open a stray journal beside a file that is not a database and may reset it;
+  // looking at the header first leaves both untouched.
+  if (fs::exists(status) && !hasDatabaseHeader(path, error)) return false;
   int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(db_, 1);

@@ -342,9 +342,8 @@ ContentVOPtr ContentManager::getContentByClassName(std::string_view className) {
 std::vector<ContentVOPtr> ContentManager::getContentByTag(std::string_view tag) {
   const bool comingNext = tag == COMING_NEXT;
   const bool finishedList = tag == TAG_FINISHED;
-  const bool hideFinished =
-      !finishedList &&
-      LocalStorageManager::getInstance().getData(AppManager::HIDE_FINISHED) == json(true);
+  const bool hideFinished = !finishedList && LocalStorageManager::getInstance().getData(
+                                                 AppManager::HIDE_FINISHED) == json(true);
 
   std::vector<ContentVOPtr> result;
   for (const ContentVOPtr& record : state().content) {

@@ -13,6 +13,7 @@
 #include "platform/app/Context.h"
 #include "platform/services/Device.h"
 #include "utils/managers/LanguageManager.h"
+#include "utils/managers/LocalStorageManager.h"
 #include "utils/managers/PaletteGenerator.h"
 #include "utils/managers/ScaleManager.h"
 #include "utils/view/ScreensManager.h"
@@ -90,6 +91,7 @@ class AppTest : public ::testing::Test {
     ScaleManager::resetForTests();
     References::resetForTests();
     LanguageManager::resetForTests();
+    LocalStorageManager::resetForTests();
     PaletteGenerator::resetForTests();
   }
 

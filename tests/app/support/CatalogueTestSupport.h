@@ -41,12 +41,20 @@ class CatalogueTest : public AppTest {
   bool loadFixture(const std::string& name) {
     std::filesystem::create_directories(cataloguePath().parent_path());
     std::filesystem::copy_file(std::filesystem::path(PIMORA_TEST_FIXTURES) / "content" / name,
-                               cataloguePath(),
-                               std::filesystem::copy_options::overwrite_existing);
+                               cataloguePath(), std::filesystem::copy_options::overwrite_existing);
     return loadPackage();
   }
   /// Reads whatever the package holds (nothing, unless a catalogue was written).
-  bool loadPackage() { return loadFrom(assets_.path()); }
+  bool loadPackage() {
+    // The real colour mixer, so that generated shades are the app's own.
+    const auto mixer = std::filesystem::path(PIMORA_TEST_ASSETS) / "art/ui/ColorsMixer.svg";
+    if (std::filesystem::exists(mixer)) {
+      std::filesystem::create_directories(assets_.path() / "art/ui");
+      std::filesystem::copy_file(mixer, assets_.path() / "art/ui/ColorsMixer.svg",
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    return loadFrom(assets_.path());
+  }
   /// Reads the catalogue of the app package at `assets`.
   bool loadFrom(const std::filesystem::path& assets) {
     makeContext(720, 1280, assets);

@@ -8,6 +8,7 @@
 #include "platform/art/SvgDocument.h"
 #include "platform/art/VectorNode.h"
 #include "platform/display/Renderer.h"
+#include "platform/text/TextField.h"
 
 namespace pimora::platform {
 namespace {
@@ -108,7 +109,6 @@ TEST(ArtLoader, TransformsBecomeNodeProperties) {
       {"body", 20, 10, 1, 1, 0},
       {"ringFilling", 100, 50, 2, 2, 90},
       {"switch", 150, 0, 1, 1, 0},
-      {"label_tfd", 10, 90, 1, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,10 +127,94 @@ TEST(ArtLoader, TransformsBecomeNodeProperties) {
   EXPECT_NEAR(bounds.y, 10, 0.5);
   EXPECT_NEAR(bounds.width, 40, 0.5);
   EXPECT_NEAR(bounds.height, 40, 0.5);
-  // The text stand-in is empty.
-  const auto label = std::dynamic_pointer_cast<Container>(piece->getChildByName("label_tfd"));
+  // The text field sits with its first baseline on the element's (10, 90) and
+  // keeps the element's fill-opacity.
+  const auto label = std::dynamic_pointer_cast<TextField>(piece->getChildByName("label_tfd"));
   ASSERT_TRUE(label);
-  EXPECT_EQ(label->numChildren(), 0);
+  EXPECT_NEAR(label->x(), 10, 1e-9);
+  EXPECT_NEAR(label->y() + label->baseline(), 90, 1e-9);
+  EXPECT_EQ(label->alpha(), 0);
+  EXPECT_EQ(label->text(), "label");
+  EXPECT_EQ(label->format().size, 12);
+}
+
+TEST(ArtLoader, NamedTextBecomesATextField) {
+  const auto doc = loadFixture("text.svg");
+  const ClipPtr piece = ArtLoader(doc).loadDocument("Texts");
+  ASSERT_TRUE(piece);
+  struct Case {
+    const char* name;
+    const char* text;
+    double size;
+    std::uint32_t color;
+    bool bold;
+    AutoSize origin;
+    TextAlign align;
+    double baselineY;
+  };
+  const Case cases[] = {
+      {"leftTfd", "Left", 30, 0xFF0000, false, AutoSize::Left, TextAlign::Left, 40},
+      {"centerTfd", "Middle", 30, 0x00FF00, false, AutoSize::Center, TextAlign::Center, 100},
+      {"rightTfd", "Right side", 20, 0x0000FF, true, AutoSize::Right, TextAlign::Right, 170},
+  };
+  const double anchorX = 150;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The right-hand text sits in its unnamed group's node, at that node's origin.
+    const auto group = std::dynamic_pointer_cast<Container>(piece->getChildAt(2));
+    ASSERT_TRUE(group);
+    DisplayObjectPtr node = piece->getChildByName(c.name);
+    if (!node) node = group->getChildByName(c.name);
+    const auto field = std::dynamic_pointer_cast<TextField>(node);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), c.text);
+    EXPECT_EQ(field->format().size, c.size);
+    EXPECT_EQ(field->format().color, c.color);
+    EXPECT_EQ(field->format().bold, c.bold);
+    EXPECT_EQ(field->autoSize(), c.origin);
+    EXPECT_EQ(field->format().align, c.align);
+    EXPECT_NEAR(field->x(), anchorX, 1e-9);
+    EXPECT_NEAR(field->y() + field->baseline(), c.baselineY, 1e-9);
+  }
+
+  // Drawn: each text lies right of, around, or left of x = 150 in its colour.
+  const Surface out = renderTree(*piece, 300, 200, 1);
+  struct Band {
+    int top, bottom;
+    std::uint32_t color;
+    AutoSize origin;
+  };
+  const Band bands[] = {{10, 48, 0xFF0000, AutoSize::Left},
+                        {70, 108, 0x00FF00, AutoSize::Center},
+                        {148, 176, 0x0000FF, AutoSize::Right}};
+  for (const Band& b : bands) {
+    SCOPED_TRACE(b.top);
+    int left = 300, right = -1;
+    std::uint32_t strongest = 0;
+    for (int y = b.top; y < b.bottom; ++y) {
+      for (int x = 0; x < 300; ++x) {
+        const std::uint32_t p = out.getPixel(x, y);
+        if ((p >> 24) < 0x80) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        if ((p >> 24) > (strongest >> 24)) strongest = p;
+      }
+    }
+    ASSERT_GE(right, 0);
+    EXPECT_EQ(strongest & 0xFFFFFF, b.color) << std::hex << strongest;
+    if (b.origin == AutoSize::Left) {
+      EXPECT_GE(left, 150);
+      EXPECT_LT(left, 158);
+    } else if (b.origin == AutoSize::Center) {
+      EXPECT_NEAR((left + right) / 2.0, 150, 4);
+    } else {
+      EXPECT_LE(right, 150);
+      EXPECT_GT(right, 142);
+    }
+  }
+  // Unnamed text stays part of the drawing.
+  EXPECT_EQ(piece->numChildren(), 4);
+  EXPECT_TRUE(std::dynamic_pointer_cast<VectorNode>(piece->getChildAt(3)));
 }
 
 TEST(ArtLoader, FramesGroupShowsOneFrameAtATime) {

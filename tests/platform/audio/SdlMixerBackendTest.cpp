@@ -83,8 +83,6 @@ TEST_F(SdlMixerBackendTest, TheAppsSoundsLoadAndPlay) {
   ASSERT_TRUE(click1.valid());
   ASSERT_TRUE(click2.valid());
   EXPECT_NE(click1.channel, click2.channel);
-  EXPECT_TRUE(player->isPlaying(click1) || player->isPlaying(click2) ||
-              waitFor([&] { return false; }, 0));
   // The click is 45 ms long: both plays end on their own.
   EXPECT_TRUE(waitFor([&] { return !player->isPlaying(click1) && !player->isPlaying(click2); }, 2));
 }

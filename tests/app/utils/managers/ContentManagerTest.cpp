@@ -1,5 +1,3 @@
-#include "utils/managers/ContentManager.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include "app/support/CatalogueTestSupport.h"
 #include "platform/raster/Surface.h"
 #include "utils/managers/AppManager.h"
+#include "utils/managers/ContentManager.h"
 
 namespace pimora {
 namespace {
@@ -154,7 +153,8 @@ TEST_F(ContentManagerTest, TheThresholdFollowsTheSettingAtTheMomentOfParsing) {
 
 TEST_F(ContentManagerTest, GetGeneratedPalettesExpandsOnlySingleColoursInPlace) {
   ColorPalette palette;
-  for (const ColorList& colors : {ColorList{0xF5F2AA}, ColorList{0xF5F2AA, 0xF1DF83}, ColorList{}}) {
+  for (const ColorList& colors :
+       {ColorList{0xF5F2AA}, ColorList{0xF5F2AA, 0xF1DF83}, ColorList{}}) {
     auto color = std::make_shared<ColorVO>();
     color->colors = colors;
     color->makeOryginalColors();
@@ -204,8 +204,8 @@ TEST_F(ContentManagerTest, RecentAndFinishedListsAreNewestFirst) {
   const struct {
     const char* className;
     double lastOpen;
-  } times[] = {{"COld", 1000}, {"CNew", 3000}, {"CMid", 2000}, {"CDoneOld", 1500},
-               {"CDoneNew", 2500}};
+  } times[] = {
+      {"COld", 1000}, {"CNew", 3000}, {"CMid", 2000}, {"CDoneOld", 1500}, {"CDoneNew", 2500}};
   for (const auto& t : times) record(t.className)->lastOpen = t.lastOpen;
   for (const ContentVOPtr& r : ContentManager::getContent()) {
     ContentManager::addTagToContent(*r, ContentManager::TAG_LAST_OPEN);
@@ -233,7 +233,8 @@ TEST_F(ContentManagerTest, StoredTagsAndTimesSurviveCatalogueChanges) {
   store().setData("CHidden", json{{"tag", {"all"}}, {"lastOpen", nullptr}});
   store().setData("CBroken", json("not a record"));
   ASSERT_TRUE(load(catalogue(
-      "<content name=\"A\" className=\"CA\" visible=\"false\" isNew=\"true\" tag=\"all,food\"/>"
+      "<content name=\"A\" className=\"CA\" visible=\"false\" isNew=\"true\" tag=\"all,food\">"
+      "<palette><color><![CDATA[0x102030]]></color></palette></content>"
       "<content name=\"Hidden\" className=\"CHidden\" visible=\"false\" isNew=\"true\" "
       "tag=\"all,coming_next\"/>"
       "<content name=\"Broken\" className=\"CBroken\" visible=\"false\" isNew=\"true\" "
@@ -262,13 +263,17 @@ TEST_F(ContentManagerTest, StoredProgressMergesByPosition) {
   const std::string palette3 =
       "<palette><color><![CDATA[0x111111]]></color><color><![CDATA[0x222222,0x232323]]></color>"
       "<color filled=\"\"><![CDATA[0x333333]]></color></palette>";
-  store().setData("CShort", json{{"colorPalette",
-                                  {{{"progress", 40}, {"filled", false}},
-                                   {{"progress", 100}, {"filled", true}}}}});
+  store().setData(
+      "CShort",
+      json{{"colorPalette",
+            {{{"progress", 40}, {"filled", false}}, {{"progress", 100}, {"filled", true}}}}});
   store().setData("CLong", json{{"colorPalette",
-                                 {{{"progress", 10}}, {{"filled", true}}, {{"progress", 20}},
+                                 {{{"progress", 10}},
+                                  {{"filled", true}},
+                                  {{"progress", 20}},
                                   {{"progress", 99}, {"filled", true}}}}});
-  store().setData("CBad", json{{"colorPalette", {"junk", {{"progress", "many"}}, {{"progress", 250}}}}});
+  store().setData("CBad",
+                  json{{"colorPalette", {"junk", {{"progress", "many"}}, {{"progress", 250}}}}});
   ASSERT_TRUE(load(catalogue("<content name=\"Short\" className=\"CShort\">" + palette3 +
                              "</content><content name=\"Long\" className=\"CLong\">" + palette3 +
                              "</content><content name=\"Bad\" className=\"CBad\">" + palette3 +
@@ -332,9 +337,9 @@ TEST_F(ContentManagerTest, UnsafeOrMissingNamesAreSkippedWithALogLine) {
   ASSERT_TRUE(ready) << log;
   EXPECT_EQ(classNames(ContentManager::getContent()), (Names{"ContentGood01", "ContentGood02"}));
   EXPECT_EQ(ContentManager::getTags(), (Names{"all", "others"}));
-  for (const char* shown : {"../../escape", "sub/dir", "back\\slash", "\"..\"", "\".\"", "a..b",
-                            "tab?name", "line?feed", "has no name", "has no className",
-                            "ContentGood01Again", "\"Other\""}) {
+  for (const char* shown :
+       {"../../escape", "sub/dir", "back\\slash", "\"..\"", "\".\"", "a..b", "tab?name",
+        "line?feed", "has no name", "has no className", "ContentGood01Again", "\"Other\""}) {
     EXPECT_NE(log.find(shown), std::string::npos) << "no log line about " << shown << ":\n" << log;
   }
 }
@@ -343,8 +348,8 @@ TEST_F(ContentManagerTest, SafeNamesStayInsideTheirFolder) {
   for (const char* good : {"449Aniol21", "Sun01", "a.b", "ünï"}) {
     EXPECT_TRUE(ContentManager::isSafeName(good)) << good;
   }
-  for (const char* bad : {"", ".", "..", "../x", "x/..", "a/b", "/abs", "a\\b", "a..b", "a\tb",
-                          "a\x7f", "\x01"}) {
+  for (const char* bad :
+       {"", ".", "..", "../x", "x/..", "a/b", "/abs", "a\\b", "a..b", "a\tb", "a\x7f", "\x01"}) {
     EXPECT_FALSE(ContentManager::isSafeName(bad)) << bad;
   }
 }
@@ -354,8 +359,9 @@ TEST_F(ContentManagerTest, MissingOrDamagedCataloguesReportAnError) {
     const char* fixture;  // null: no file at all
     const char* says;
   };
-  for (const Case& c : {Case{nullptr, "is missing"}, Case{"malformed.xml", "is damaged"},
-                        Case{"wrong_root.xml", "not <contents>"}, Case{"empty.xml", "is damaged"}}) {
+  for (const Case& c :
+       {Case{nullptr, "is missing"}, Case{"malformed.xml", "is damaged"},
+        Case{"wrong_root.xml", "not <contents>"}, Case{"empty.xml", "is damaged"}}) {
     SCOPED_TRACE(c.fixture ? c.fixture : "no file");
     ContentManager::resetForTests();
     ::testing::internal::CaptureStderr();

@@ -1,5 +1,3 @@
-#include "utils/managers/PaletteGenerator.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,6 +5,7 @@
 
 #include "app/support/AppTestSupport.h"
 #include "platform/core/Random.h"
+#include "utils/managers/PaletteGenerator.h"
 
 namespace pimora::testing {
 namespace {

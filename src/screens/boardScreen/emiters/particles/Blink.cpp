@@ -50,8 +50,7 @@ Blink::Blink(double size, std::uint32_t color, bool isItStar, const platform::Su
 
 Blink::~Blink() = default;
 
-void Blink::startCycle(double rotation, double alphaStep, double alphaOffset,
-                       double rotationStep) {
+void Blink::startCycle(double rotation, double alphaStep, double alphaOffset, double rotationStep) {
   setRotation(rotation);
   _alphaStep = alphaStep;
   _doubleAlphaStep = BRIGHTENING_FACTOR * alphaStep;
@@ -77,7 +76,14 @@ void Blink::update() {
   }
   if (_alpha < 0 && visible()) setVisible(false);
   setAlpha(std::max(_alpha, 0.0));
-  setRotation(rotation() + _rotationStep);
+  // Kept within a half turn either way, as a display turn is.
+  double turn = rotation() + _rotationStep;
+  if (turn > 180) {
+    turn -= 360;
+  } else if (turn < -180) {
+    turn += 360;
+  }
+  setRotation(turn);
 }
 
 BlinkVO Blink::serialize() const {

@@ -31,6 +31,7 @@ ParticleAnimAbstract::~ParticleAnimAbstract() = default;
 
 void ParticleAnimAbstract::setCompleteCallBack(ParticleCompleteCallback callback) {
   _callback = std::move(callback);
+  ++_callbackGeneration;
 }
 
 void ParticleAnimAbstract::setColor(std::uint32_t color) {
@@ -80,8 +81,9 @@ void ParticleAnimAbstract::_complete() {
   // function is moved out (no allocation) and put back only if nothing replaced it.
   ParticleCompleteCallback running = std::move(_callback);
   _callback = nullptr;
+  const unsigned generation = ++_callbackGeneration;
   running(this, landing);
-  if (!_callback && !_disposed) _callback = std::move(running);
+  if (generation == _callbackGeneration && !_disposed) _callback = std::move(running);
 }
 
 }  // namespace pimora

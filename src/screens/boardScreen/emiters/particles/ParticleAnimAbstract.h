@@ -86,6 +86,10 @@ class ParticleAnimAbstract : public platform::Container {
   std::optional<platform::Surface> _bufferedBitmapData;
   platform::Point _bufferedOffsetVector;
   bool _disposed = false;
+
+ private:
+  /// Counts callback writes, so a callback replaced while it runs is not put back.
+  unsigned _callbackGeneration = 0;
 };
 
 using ParticleAnimAbstractPtr = std::shared_ptr<ParticleAnimAbstract>;

@@ -1,10 +1,9 @@
-#include "screens/boardScreen/emiters/particles/ParticleAnimAbstract.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "app/screens/boardScreen/emiters/particles/ParticleTestSupport.h"
+#include "screens/boardScreen/emiters/particles/ParticleAnimAbstract.h"
 
 namespace pimora::testing {
 namespace {

@@ -1,5 +1,3 @@
-#include "screens/boardScreen/emiters/particles/ParticleAnimNoMc.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 
 #include "app/screens/boardScreen/emiters/particles/ParticleTestSupport.h"
 #include "platform/core/AllocationCounter.h"
+#include "screens/boardScreen/emiters/particles/ParticleAnimNoMc.h"
 
 namespace pimora::testing {
 namespace {
@@ -66,10 +65,11 @@ TEST_F(ParticleAnimNoMcTest, BufferedImageIsTheTurnedBodyInItsBoundingBox) {
     EXPECT_EQ(buffered->width(), static_cast<int>(box.width));
     EXPECT_EQ(buffered->height(), static_cast<int>(box.height));
     // The body's centre, (0 + 10, 0 + 10) in body pixels, lands where the matrix puts it.
-    const platform::Point centre = particle.bodyBitmap()->localMatrix().apply(platform::Point{10, 10});
-    EXPECT_EQ(buffered->getPixel(static_cast<int>(centre.x - box.x),
-                                 static_cast<int>(centre.y - box.y)),
-              0xFF336699u);
+    const platform::Point centre =
+        particle.bodyBitmap()->localMatrix().apply(platform::Point{10, 10});
+    EXPECT_EQ(
+        buffered->getPixel(static_cast<int>(centre.x - box.x), static_cast<int>(centre.y - box.y)),
+        0xFF336699u);
   }
 }
 
@@ -138,7 +138,7 @@ TEST_F(ParticleAnimNoMcTest, LandsOnTheFirstFramePastTheLineKeepingTheOvershoot)
       particle->setCompleteCallBack([&](ParticleAnimAbstract* who, platform::Point p) {
         EXPECT_EQ(who, particle.get());
         ++flight.landings;
-        flight.landingFrame = static_cast<int>(flight.ys.size());
+        flight.landingFrame = static_cast<int>(flight.ys.size()) + 1;  // the frame running now
         flight.landingPoint = p;
       });
       particle->start();
@@ -182,7 +182,8 @@ TEST_F(ParticleAnimNoMcTest, AFlightAndItsLandingAllocateNothing) {
   particle->setColor(0x4CCBD2);
   board().addChild(particle);
   int landings = 0;
-  particle->setCompleteCallBack([&landings](ParticleAnimAbstract*, platform::Point) { ++landings; });
+  particle->setCompleteCallBack(
+      [&landings](ParticleAnimAbstract*, platform::Point) { ++landings; });
   for (int flight = 0; flight < 3; ++flight) {
     particle->setY(0);
     pimora::test::AllocationScope scope;

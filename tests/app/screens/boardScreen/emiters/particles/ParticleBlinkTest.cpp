@@ -1,11 +1,10 @@
-#include "screens/boardScreen/emiters/particles/ParticleBlink.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "app/screens/boardScreen/emiters/particles/ParticleTestSupport.h"
 #include "platform/raster/SurfaceOps.h"
+#include "screens/boardScreen/emiters/particles/ParticleBlink.h"
 
 namespace pimora::testing {
 namespace {

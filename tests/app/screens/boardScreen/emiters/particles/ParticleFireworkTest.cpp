@@ -1,5 +1,3 @@
-#include "screens/boardScreen/emiters/particles/ParticleFirework.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 
 #include "app/screens/boardScreen/emiters/particles/ParticleTestSupport.h"
 #include "platform/core/AllocationCounter.h"
+#include "screens/boardScreen/emiters/particles/ParticleFirework.h"
 
 namespace pimora::testing {
 namespace {
@@ -104,15 +103,17 @@ TEST_F(ParticleFireworkTest, DirectionsAreWholeDegrees) {
   auto firework = makeFirework(1);
   for (int i = 0; i < 50; ++i) {
     firework->start();
-    const double degrees =
-        std::atan2(firework->speedY() + 2, firework->speedX()) * 180 / M_PI;
+    const double degrees = std::atan2(firework->speedY() + 2, firework->speedX()) * 180 / M_PI;
     EXPECT_NEAR(degrees, std::round(degrees), 1e-6);
   }
 }
 
 TEST_F(ParticleFireworkTest, RestartsAndFlightAllocateNothing) {
   auto firework = makeFirework(1);
-  firework->start();  // the timer is made on the first start
+  // One whole life first: the timer is made on the first start, and the scheduler sizes its
+  // own bookkeeping once.
+  firework->start();
+  scheduler().advanceTime(3000);
   pimora::test::AllocationScope scope;
   for (int flight = 0; flight < 3; ++flight) {
     firework->start();
@@ -120,7 +121,7 @@ TEST_F(ParticleFireworkTest, RestartsAndFlightAllocateNothing) {
     scheduler().advanceTime(3000);
   }
   EXPECT_EQ(scope.count(), 0u);
-  EXPECT_EQ(completions_, 3);
+  EXPECT_EQ(completions_, 4);
 }
 
 TEST_F(ParticleFireworkTest, DisposeStopsAndDropsTheLifeTimer) {

@@ -1,5 +1,3 @@
-#include "screens/boardScreen/emiters/particles/ParticleSpray.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,18 +7,20 @@
 #include "app/screens/boardScreen/emiters/particles/ParticleTestSupport.h"
 #include "platform/core/AllocationCounter.h"
 #include "platform/raster/SurfaceOps.h"
+#include "screens/boardScreen/emiters/particles/ParticleSpray.h"
 
 namespace pimora::testing {
 namespace {
 
 using ParticleSprayTest = ParticleTest;
 
-/// True when every drawn pixel of the surface has the colour (edges blend only in alpha).
+/// True when every well-covered pixel has the colour (edges blend only in alpha; faint edge
+/// pixels lose colour precision when read back unpremultiplied).
 bool onlyColour(const platform::Surface& s, std::uint32_t rgb) {
   for (int y = 0; y < s.height(); ++y) {
     for (int x = 0; x < s.width(); ++x) {
       const std::uint32_t p = s.getPixel(x, y);
-      if ((p >> 24) == 0) continue;
+      if ((p >> 24) < 96) continue;
       for (int shift : {16, 8, 0}) {
         const int got = static_cast<int>((p >> shift) & 0xFF);
         const int want = static_cast<int>((rgb >> shift) & 0xFF);
@@ -138,6 +138,23 @@ TEST_F(ParticleSprayTest, LandsOnItsFirstUpdateWithinTheJitter) {
       EXPECT_EQ(landing.y, spray->y() + spray->bufferedOffsetVector().y);
     }
   }
+}
+
+TEST_F(ParticleSprayTest, ACallbackChangedWhileItRunsKeepsTheChange) {
+  useScale(1);
+  ParticleSpray spray(context(), 20, {0xFFFFFF});
+  spray.setColor(0);
+  int first = 0, second = 0;
+  spray.setCompleteCallBack([&](ParticleAnimAbstract* p, platform::Point) {
+    ++first;
+    p->setCompleteCallBack([&](ParticleAnimAbstract* q, platform::Point) {
+      ++second;
+      q->setCompleteCallBack(nullptr);
+    });
+  });
+  for (int i = 0; i < 4; ++i) spray.update();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
 }
 
 TEST_F(ParticleSprayTest, AnEmptyListDrawsNoDotsInsteadOfReadingOutOfRange) {
