@@ -132,9 +132,8 @@ void Pimora::_paintBackground(std::uint32_t color1, std::uint32_t color2) {
 void Pimora::_loadStrings(platform::Context& context) {
   TextHelper::configureFonts(context.paths().assets);
   platform::Context* ctx = &context;
-  _connections += LanguageManager::onReady().addOnce([this, ctx] {
-    _languageManager_readyHandler(*ctx);
-  });
+  _connections +=
+      LanguageManager::onReady().addOnce([this, ctx] { _languageManager_readyHandler(*ctx); });
   _connections += LanguageManager::onError().addOnce([this, ctx](const std::string&) {
     _startUpFailed(*ctx, "the language file (" + LanguageManager::fileName() + ")");
   });

@@ -6,6 +6,7 @@
 #include "app/support/AppTestSupport.h"
 #include "platform/display/Bitmap.h"
 #include "screens/homeScreen/HomeScreen.h"
+#include "utils/managers/LanguageManager.h"
 
 namespace pimora {
 namespace {
@@ -112,6 +113,21 @@ TEST_F(PimoraTest, StartsOnlyOnce) {
   stage().addChild(app);
   EXPECT_EQ(app->numChildren(), 2);
   EXPECT_EQ(ScreensManager::getInstance().screensContainer()->numChildren(), 1);
+}
+
+TEST_F(PimoraTest, TheScreensContainerWaitsForTheStrings) {
+  makeContext(720, 1280, PIMORA_TEST_ASSETS);
+  auto app = std::make_shared<Pimora>();
+  stage().addChild(app);
+  EXPECT_EQ(app->numChildren(), 1) << "only the background until the strings are ready";
+  EXPECT_FALSE(LanguageManager::ready());
+  EXPECT_EQ(LanguageManager::getCopy("saving"), "[saving]");
+
+  scheduler().step(0);
+  ASSERT_TRUE(LanguageManager::ready());
+  EXPECT_EQ(LanguageManager::getCopy("saving"), "SAVING...");
+  ASSERT_GE(app->numChildren(), 2);
+  EXPECT_EQ(app->getChildAt(1), ScreensManager::getInstance().screensContainer());
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ void addPad(Buffer& left, Buffer& right, double note, long start, long length, d
     const double detune = side == 0 ? 0.997 : 1.003;
     for (long i = 0; i < length + release; ++i) {
       double env = fadeIn(i, attack);
-      if (i >= length) env *= std::exp(-3.0 * (i - length) / release) * (1.0 - double(i - length) / release);
+      if (i >= length)
+        env *= std::exp(-3.0 * (i - length) / release) * (1.0 - double(i - length) / release);
       const double t = static_cast<double>(i) / kRate;
       double v = 0;
       for (int h = 1; h <= 5; ++h)
@@ -69,7 +70,8 @@ void addBell(Buffer& left, Buffer& right, double note, long start, double level,
   for (long i = 0; i < length; ++i) {
     const double t = static_cast<double>(i) / kRate;
     const double env = fadeIn(i, kRate / 200) * std::exp(-t / 0.55) * (1.0 - double(i) / length);
-    const double v = std::sin(2 * kPi * f * t) + 0.25 * std::exp(-t / 0.12) * std::sin(4 * kPi * f * t) +
+    const double v = std::sin(2 * kPi * f * t) +
+                     0.25 * std::exp(-t / 0.12) * std::sin(4 * kPi * f * t) +
                      0.08 * std::exp(-t / 0.05) * std::sin(2 * kPi * 3.01 * f * t);
     addWrapped(left, start + i, gl * env * v);
     addWrapped(right, start + i, gr * env * v);
@@ -167,7 +169,8 @@ Audio makeSand() {
   for (long i = 0; i < n; ++i) grain[i] = static_cast<float>(rng.bipolar());
   Biquad(Biquad::Kind::LowPass, 12, 0.707, kRate).runLoop(grain);
   const double grainPeak = std::max(peak(grain), 1e-9);
-  for (long i = 0; i < n; ++i) hiss[i] = static_cast<float>(hiss[i] * (0.75 + 0.25 * grain[i] / grainPeak));
+  for (long i = 0; i < n; ++i)
+    hiss[i] = static_cast<float>(hiss[i] * (0.75 + 0.25 * grain[i] / grainPeak));
   normalize({&hiss}, 0.35);
   // Faint tings: short high sine pings scattered round the loop.
   for (int k = 0; k < 16; ++k) {
@@ -178,7 +181,8 @@ Audio makeSand() {
     const long length = static_cast<long>(tau * 6 * kRate);
     for (long i = 0; i < length; ++i) {
       const double t = static_cast<double>(i) / kRate;
-      addWrapped(hiss, start + i, level * fadeIn(i, 40) * std::exp(-t / tau) * std::sin(2 * kPi * f * t));
+      addWrapped(hiss, start + i,
+                 level * fadeIn(i, 40) * std::exp(-t / tau) * std::sin(2 * kPi * f * t));
     }
   }
   normalize({&hiss}, 0.5);

@@ -304,11 +304,10 @@ DisplayObjectPtr ArtLoader::buildText(pugi::xml_node text, const Matrix& contain
       1.0);
   if (opacity < 1) field->setAlpha(opacity);
   // The element's y is the first baseline; the field's origin is its top.
-  const Matrix m =
-      containerToLocal * ownTransform(text) *
-      Matrix::translation(firstNumber(text.attribute("x").value()),
-                          firstNumber(text.attribute("y").value())) *
-      Matrix::translation(0, -field->baseline());
+  const Matrix m = containerToLocal * ownTransform(text) *
+                   Matrix::translation(firstNumber(text.attribute("x").value()),
+                                       firstNumber(text.attribute("y").value())) *
+                   Matrix::translation(0, -field->baseline());
   if (const std::optional<NodeTransform> t = decomposeTransform(m)) {
     place(*field, *t);
   } else {

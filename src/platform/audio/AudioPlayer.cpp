@@ -40,8 +40,9 @@ bool AudioPlayer::loadSound(std::string_view name, const std::filesystem::path& 
   std::string error;
   const int id = backend_->loadEffect(file, error);
   effects_[key] = id;
-  if (id < 0) logOnce("load:" + key, "audio: sound \"" + key + "\" is silent, " + file.string() +
-                                         ": " + error);
+  if (id < 0)
+    logOnce("load:" + key,
+            "audio: sound \"" + key + "\" is silent, " + file.string() + ": " + error);
   return id >= 0;
 }
 
@@ -54,8 +55,9 @@ bool AudioPlayer::loadMusic(std::string_view name, const std::filesystem::path& 
   std::string error;
   const int id = backend_->loadMusic(file, error);
   musics_[key] = id;
-  if (id < 0) logOnce("load:" + key, "audio: music \"" + key + "\" is silent, " + file.string() +
-                                         ": " + error);
+  if (id < 0)
+    logOnce("load:" + key,
+            "audio: music \"" + key + "\" is silent, " + file.string() + ": " + error);
   return id >= 0;
 }
 

@@ -157,7 +157,9 @@ void SdlMixerBackend::stopMusic() {
   current_ = nullptr;
 }
 
-bool SdlMixerBackend::musicBusy() { return open_ && current_ != nullptr && Mix_PlayingMusic() != 0; }
+bool SdlMixerBackend::musicBusy() {
+  return open_ && current_ != nullptr && Mix_PlayingMusic() != 0;
+}
 
 bool SdlMixerBackend::musicPaused() { return musicBusy() && Mix_PausedMusic() != 0; }
 

@@ -1,6 +1,7 @@
 #include "platform/display/DisplayObject.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -32,6 +33,26 @@ bool pointInside(const DisplayObject& node, Point stage, Point& local) {
   }
   local = node.localMatrix().inverted().apply(inParent);
   return true;
+}
+
+/// Calls visit on a snapshot of the children (listeners may change the tree) until it
+/// returns false. Small families are copied on the stack, so moving a node with a few
+/// children between parents (a pooled particle) allocates nothing.
+template <typename Visit>
+void forEachChildOf(const std::vector<DisplayObjectPtr>& children, Visit visit) {
+  constexpr std::size_t kOnStack = 8;
+  if (children.size() <= kOnStack) {
+    std::array<DisplayObjectPtr, kOnStack> copy;
+    std::copy(children.begin(), children.end(), copy.begin());
+    for (std::size_t i = 0, n = children.size(); i < n; ++i) {
+      if (!visit(copy[i])) return;
+    }
+    return;
+  }
+  const std::vector<DisplayObjectPtr> copy = children;
+  for (const DisplayObjectPtr& child : copy) {
+    if (!visit(child)) return;
+  }
 }
 
 }  // namespace
@@ -139,11 +160,11 @@ void DisplayObject::propagateStage(Stage* stage) {
   const Container* self = asContainer();
   if (!self || self->children().empty()) return;
   // Listeners may change the tree: walk a copy, skipping children that left.
-  const std::vector<DisplayObjectPtr> children = self->children();
-  for (const DisplayObjectPtr& child : children) {
-    if (stage_ != stage) return;
+  forEachChildOf(self->children(), [&](const DisplayObjectPtr& child) {
+    if (stage_ != stage) return false;
     if (child->parent_ == self) child->propagateStage(stage);
-  }
+    return true;
+  });
 }
 
 void DisplayObject::propagateRemoval(Stage* stage) {
@@ -151,10 +172,10 @@ void DisplayObject::propagateRemoval(Stage* stage) {
   removedFromStage();
   if (signals_ && signals_->removed) signals_->removed->dispatch();
   if (const Container* self = asContainer(); self && !self->children().empty()) {
-    const std::vector<DisplayObjectPtr> children = self->children();
-    for (const DisplayObjectPtr& child : children) {
+    forEachChildOf(self->children(), [&](const DisplayObjectPtr& child) {
       if (child->parent_ == self) child->propagateRemoval(stage);
-    }
+      return true;
+    });
   }
   if (stage_ == stage) stage_ = nullptr;
 }

@@ -35,6 +35,12 @@ bool isBusyCode(int rc) {
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+// Failures that say nothing against the file itself.
+bool isPassingCode(int rc) {
+  const int primary = rc & 0xFF;
+  return primary == SQLITE_FULL || primary == SQLITE_NOMEM || primary == SQLITE_INTERRUPT;
+}
+
 std::string describe(sqlite3* db, int rc) {
   std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   return text + " (code " + std::to_string(rc) + ")";
@@ -117,13 +123,14 @@ KeyValueStore::OpenResult KeyValueStore::open(const fs::path& path) {
   close();
   movedAside_.clear();
   std::string error;
-  bool busy = false;
-  if (tryOpen(path, error, busy)) return OpenResult::kOpened;
+  int code = SQLITE_OK;
+  if (tryOpen(path, error, code)) return OpenResult::kOpened;
 
   const std::string where = "the settings store " + path.string();
-  if (busy) {
-    log::warn(where + " is in use by another process (" + error +
-              "); settings are kept in memory for this run");
+  if (isBusyCode(code) || isPassingCode(code)) {
+    log::warn(where +
+              (isBusyCode(code) ? " is in use by another process (" : " cannot be used now (") +
+              error + "); it is left as it is and settings are kept in memory for this run");
     openInMemory();
     return OpenResult::kInMemory;
   }
@@ -142,7 +149,7 @@ KeyValueStore::OpenResult KeyValueStore::open(const fs::path& path) {
   }
   movedAside_ = aside;
   std::string freshError;
-  if (!tryOpen(path, freshError, busy)) {
+  if (!tryOpen(path, freshError, code)) {
     log::warn(where + " is unreadable (" + error + "); moved it to " + aside.string() +
               ", but a fresh store could not be made (" + freshError +
               "); settings are kept in memory for this run");
@@ -164,8 +171,8 @@ void KeyValueStore::openInMemory() {
   }
 }
 
-bool KeyValueStore::tryOpen(const fs::path& path, std::string& error, bool& busy) {
-  busy = false;
+bool KeyValueStore::tryOpen(const fs::path& path, std::string& error, int& code) {
+  code = SQLITE_OK;
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   if (fs::exists(status) && !fs::is_regular_file(status)) {
@@ -179,20 +186,20 @@ bool KeyValueStore::tryOpen(const fs::path& path, std::string& error, bool& busy
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    // Only reads until the file is known to be ours and whole, so a broken file is moved
-    // aside exactly as it was found: the check (a file that is not a database fails on its
-    // first read), then the statements (a table of another shape fails them).
+    // Nothing is changed before the file is known to be whole and ours, so a broken file is
+    // moved aside as it was found: first the check (a file that is not a database fails on
+    // its first read), then the table (made only when missing) and the statements (a table
+    // of another shape fails them), and only then the journal settings.
     if (quickCheck(db_, error, rc) && prepare(error, rc) &&
         exec(db_, "PRAGMA journal_mode = WAL", error, rc) &&
         exec(db_, "PRAGMA synchronous = FULL", error, rc)) {
       path_ = path;
       return true;
     }
-    busy = isBusyCode(rc);
   } else {
     error = describe(db_, rc);
-    busy = isBusyCode(rc);
   }
+  code = rc;
   close();
   return false;
 }

@@ -64,9 +64,9 @@ class KeyValueStore {
   static std::filesystem::path asideName(const std::filesystem::path& path);
 
  private:
-  /// Opens and checks `path`; on failure returns false with SQLite's message in `error`
-  /// and `busy` set when another process holds the file (which is then left alone).
-  bool tryOpen(const std::filesystem::path& path, std::string& error, bool& busy);
+  /// Opens and checks `path`; on failure returns false with the reason in `error` and
+  /// SQLite's result code in `code` (SQLITE_OK when the file failed a check of ours).
+  bool tryOpen(const std::filesystem::path& path, std::string& error, int& code);
   /// Creates the table when missing and prepares the statements; `rc` gets SQLite's code.
   bool prepare(std::string& error, int& rc);
   /// Moves `path` and its companions to asideName(path); false when the main file stayed.

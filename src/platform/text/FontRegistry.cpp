@@ -44,8 +44,8 @@ bool FontRegistry::isRegistered(std::string_view typeface) const {
 }
 
 std::string FontRegistry::familyList(std::string_view typeface) const {
-  const std::string first = isRegistered(typeface) || typeface.empty() ? family_
-                                                                       : std::string(typeface);
+  const std::string first =
+      isRegistered(typeface) || typeface.empty() ? family_ : std::string(typeface);
   return first + "," + std::string(kFallbackFamilies);
 }
 

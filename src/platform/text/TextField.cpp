@@ -99,8 +99,8 @@ void TextField::translateMarkup() {
   }
   markupFailed_ = true;
   std::string shown = source_.substr(0, 60);
-  log::warn("text: bad markup (" + error + ") in \"" + shown +
-            (source_.size() > 60 ? "..." : "") + "\"; shown as plain text");
+  log::warn("text: bad markup (" + error + ") in \"" + shown + (source_.size() > 60 ? "..." : "") +
+            "\"; shown as plain text");
   pangoMarkup_ = TextMarkup::escape(source_);
   if (!TextMarkup::validPango(pangoMarkup_)) pangoMarkup_.clear();  // not UTF-8
 }
@@ -223,12 +223,14 @@ void TextField::ensureLayout() const {
   if (autoSize_ == AutoSize::Right) left = -width;
   box_ = Rect{left, 0, width, height};
 
-  // A wrapping layout aligns its lines in its own width; otherwise the text
-  // block is placed in the box by the alignment.
-  double dx = 0;
-  if (!wraps) dx = (width - 2 * kGutter - textWidth_) * alignFactor(format_.align);
-  textOrigin_ = Point{left + kGutter + dx - static_cast<double>(logical.x) / PANGO_SCALE,
-                      kGutter - static_cast<double>(logical.y) / PANGO_SCALE};
+  // A wrapping layout aligns its lines in its own width, from its own left
+  // edge; otherwise the text block is placed in the box by the alignment.
+  double x = left + kGutter;
+  if (!wraps) {
+    x += (width - 2 * kGutter - textWidth_) * alignFactor(format_.align) -
+         static_cast<double>(logical.x) / PANGO_SCALE;
+  }
+  textOrigin_ = Point{x, kGutter - static_cast<double>(logical.y) / PANGO_SCALE};
   layoutDirty_ = false;
 }
 

@@ -55,9 +55,7 @@ bool LanguageManager::ready() { return state().ready; }
 bool LanguageManager::failed() { return state().failed; }
 const std::string& LanguageManager::errorMessage() { return state().error; }
 std::string_view LanguageManager::language() { return "en"; }
-std::string LanguageManager::fileName() {
-  return "languages/" + std::string(language()) + ".xml";
-}
+std::string LanguageManager::fileName() { return "languages/" + std::string(language()) + ".xml"; }
 
 void LanguageManager::loadData(platform::Context& context) {
   State& s = state();

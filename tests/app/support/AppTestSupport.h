@@ -12,6 +12,7 @@
 #include "model/enum/References.h"
 #include "platform/app/Context.h"
 #include "platform/services/Device.h"
+#include "utils/managers/ContentManager.h"
 #include "utils/managers/LanguageManager.h"
 #include "utils/managers/LocalStorageManager.h"
 #include "utils/managers/PaletteGenerator.h"
@@ -91,6 +92,7 @@ class AppTest : public ::testing::Test {
     ScaleManager::resetForTests();
     References::resetForTests();
     LanguageManager::resetForTests();
+    ContentManager::resetForTests();
     LocalStorageManager::resetForTests();
     PaletteGenerator::resetForTests();
   }

@@ -1,11 +1,10 @@
-#include "platform/audio/AudioPlayer.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioPlayer.h"
 #include "platform/audio/FakeAudioBackend.h"
 
 namespace pimora::platform {
@@ -18,8 +17,8 @@ class AudioPlayerTest : public ::testing::Test {
   explicit AudioPlayerTest(int channels = 8) {
     auto backend = std::make_unique<FakeAudioBackend>(channels);
     fake_ = backend.get();
-    player_ = std::make_unique<AudioPlayer>(std::move(backend),
-                                            [this](std::string_view line) { logs_.emplace_back(line); });
+    player_ = std::make_unique<AudioPlayer>(
+        std::move(backend), [this](std::string_view line) { logs_.emplace_back(line); });
   }
 
   /// Opens the player and registers "click", "sand" and the music "music".

@@ -1,5 +1,3 @@
-#include "platform/audio/SdlMixerBackend.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio/AudioPlayer.h"
+#include "platform/audio/SdlMixerBackend.h"
 
 namespace pimora::platform {
 namespace {
@@ -53,8 +52,9 @@ bool waitFor(const std::function<bool()>& done, double seconds) {
 class SdlMixerBackendTest : public ::testing::Test {
  protected:
   std::unique_ptr<AudioPlayer> makePlayer() {
-    return std::make_unique<AudioPlayer>(std::make_unique<SdlMixerBackend>(),
-                                         [this](std::string_view line) { logs_.emplace_back(line); });
+    return std::make_unique<AudioPlayer>(
+        std::make_unique<SdlMixerBackend>(),
+        [this](std::string_view line) { logs_.emplace_back(line); });
   }
   /// Opens `player` and loads the app's four sounds.
   void loadAll(AudioPlayer& player) {

@@ -1,5 +1,3 @@
-#include "platform/text/TextField.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 
 #include "platform/display/Renderer.h"
 #include "platform/text/FontRegistry.h"
+#include "platform/text/TextField.h"
 #include "platform/text/TextTestSupport.h"
 
 namespace pimora::platform {
@@ -156,8 +155,12 @@ TEST(TextField, LineBreaksMakeMoreLines) {
 }
 
 TEST(TextField, BadMarkupIsShownAsPlainTextWithALogLine) {
-  const char* bad[] = {"1 < 2", "<p>para</p>", "<b>x</i>", "<font color=\"red\">x</font>",
-                       "<font size=\"big\">x</font>", "x</b>"};
+  const char* bad[] = {"1 < 2",
+                       "<p>para</p>",
+                       "<b>x</i>",
+                       "<font color=\"red\">x</font>",
+                       "<font size=\"big\">x</font>",
+                       "x</b>"};
   for (const char* markup : bad) {
     SCOPED_TRACE(markup);
     auto field = makeField("");
@@ -202,6 +205,28 @@ TEST(TextField, WordWrapKeepsTheWidthAndGrowsTheHeight) {
   EXPECT_EQ(field->box().width, 160);
   EXPECT_NEAR(field->box().height, field->textHeight() + 2 * TextField::kGutter, 1e-9);
   EXPECT_LE(field->textWidth(), 160 - 2 * TextField::kGutter + 0.5);
+  // Wrapped lines are aligned inside the box.
+  for (auto [origin, align] : {std::pair{AutoSize::Center, TextAlign::Center},
+                               std::pair{AutoSize::Left, TextAlign::Center},
+                               std::pair{AutoSize::Left, TextAlign::Right}}) {
+    SCOPED_TRACE(static_cast<int>(align));
+    auto wrapped = makeField("");
+    TextFormat format = wrapped->format();
+    format.align = align;
+    wrapped->setFormat(format);
+    wrapped->setAutoSize(origin);
+    wrapped->setWordWrap(true);
+    wrapped->setFieldWidth(300);
+    wrapped->setText("Pimora could not start: the file is missing");
+    ASSERT_GT(wrapped->numLines(), 1);
+    const Rect box = wrapped->box();
+    const Rect ink = inkBounds(renderAt(*wrapped, 400, 300, 50 - box.x, 0));
+    if (align == TextAlign::Center) {
+      EXPECT_NEAR(ink.x + ink.width / 2, 50 + box.width / 2, 3);
+    } else {
+      EXPECT_NEAR(ink.right(), 50 + box.width - TextField::kGutter, 3);
+    }
+  }
   // Without wrapping the same field fits the text on one line.
   field->setWordWrap(false);
   EXPECT_EQ(field->numLines(), 1);

@@ -1,8 +1,7 @@
-#include "platform/text/TextMarkup.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/text/FontRegistry.h"
+#include "platform/text/TextMarkup.h"
 
 namespace pimora::platform {
 namespace {

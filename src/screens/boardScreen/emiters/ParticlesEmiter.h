@@ -76,8 +76,7 @@ class ParticlesEmiter : public Activity {
   void _addEventListeners() override;
   /// Takes a landed particle back: out of the flight list, to the back of the pool, off the
   /// board, then the dead-particle callback. Ignored once disposed.
-  virtual void _particleAnimCompleteCallback(ParticleAnimAbstract* particle,
-                                             platform::Point point);
+  virtual void _particleAnimCompleteCallback(ParticleAnimAbstract* particle, platform::Point point);
   /// Advances the particles in flight; one that lands is removed at once, so the one that
   /// takes its position waits for the next frame.
   void _enterFrameHandler();

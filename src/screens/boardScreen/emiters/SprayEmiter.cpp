@@ -22,15 +22,13 @@ void SprayEmiter::generateParticles(const ColorsArray& colorsArray, double parti
     _pending.push_back({colorsArray, particleSize});
     return;
   }
-  const std::size_t owned =
-      _particlesAnim.size() + _activeParticlesAnim.size() + PARTICLES_LENGTH;
+  const std::size_t owned = _particlesAnim.size() + _activeParticlesAnim.size() + PARTICLES_LENGTH;
   _particlesAnim.reserve(owned);
   _activeParticlesAnim.reserve(owned);
   for (unsigned i = 0; i < PARTICLES_LENGTH; ++i) {
     auto spray = std::make_shared<ParticleSpray>(*context, particleSize, colorsArray);
     spray->setStartPoint({0, 0});
-    spray->setColor(
-        colorsArray[PaletteGenerator::getRandomColor(colorsArray, context->random())]);
+    spray->setColor(colorsArray[PaletteGenerator::getRandomColor(colorsArray, context->random())]);
     spray->setVisible(true);
     spray->setNumberParticlesGeneratedByOnceClick(_numberParticlesGeneratedByOnceClick);
     spray->setCompleteCallBack([this](ParticleAnimAbstract* particle, platform::Point point) {

@@ -50,9 +50,7 @@ class SprayEmiter : public Activity {
   /// The pool, front first.
   const std::vector<ParticleSprayPtr>& particlesAnim() const { return _particlesAnim; }
   /// The puffs in flight, in order of emission.
-  const std::vector<ParticleSprayPtr>& activeParticlesAnim() const {
-    return _activeParticlesAnim;
-  }
+  const std::vector<ParticleSprayPtr>& activeParticlesAnim() const { return _activeParticlesAnim; }
   /// Depth in the parent at which emitted puffs are inserted.
   int index() const { return _index; }
 

@@ -1,5 +1,3 @@
-#include "utils/managers/BlinksManager.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +10,7 @@
 #include "app/support/AppTestSupport.h"
 #include "platform/core/Random.h"
 #include "platform/display/Container.h"
+#include "utils/managers/BlinksManager.h"
 #include "utils/managers/ScaleManager.h"
 
 namespace pimora {

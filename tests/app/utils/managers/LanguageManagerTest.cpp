@@ -1,5 +1,3 @@
-#include "utils/managers/LanguageManager.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "app/support/AppTestSupport.h"
+#include "utils/managers/LanguageManager.h"
 
 namespace pimora {
 namespace {
@@ -27,8 +26,8 @@ class LanguageManagerTest : public AppTest {
  protected:
   void loadSample() {
     std::string error;
-    ASSERT_TRUE(LanguageManager::parse(readFile(PIMORA_TEST_FIXTURES "/languages/sample.xml"),
-                                       &error))
+    ASSERT_TRUE(
+        LanguageManager::parse(readFile(PIMORA_TEST_FIXTURES "/languages/sample.xml"), &error))
         << error;
   }
   /// A package whose language file holds `xml` (none when null).

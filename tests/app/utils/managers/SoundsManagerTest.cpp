@@ -1,5 +1,3 @@
-#include "utils/managers/SoundsManager.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include "app/support/AppTestSupport.h"
 #include "platform/audio/FakeAudioBackend.h"
 #include "utils/managers/LocalStorageManager.h"
+#include "utils/managers/SoundsManager.h"
 
 namespace pimora {
 namespace {

@@ -1,5 +1,3 @@
-#include "utils/view/TextHelper.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +7,7 @@
 #include "platform/display/Renderer.h"
 #include "platform/text/FontRegistry.h"
 #include "platform/text/TextField.h"
+#include "utils/view/TextHelper.h"
 
 namespace pimora {
 namespace {
@@ -86,8 +85,8 @@ TEST_F(TextHelperTest, DefaultsAreSize36TheAquaColourAndOneLine) {
                 static_cast<int>((0x4CCBD2u >> shift) & 0xFF), 3);
   }
   // Same as asking for the defaults explicitly.
-  const auto explicitLabel = TextHelper::getTextField("Settings", 36, 0x4CCBD2, "left", "left",
-                                                      -1, -1, false, false, false);
+  const auto explicitLabel = TextHelper::getTextField("Settings", 36, 0x4CCBD2, "left", "left", -1,
+                                                      -1, false, false, false);
   EXPECT_EQ(bitmapOf(explicitLabel)->surface().width(), s.width());
   EXPECT_EQ(bitmapOf(explicitLabel)->surface().height(), s.height());
   EXPECT_GT(s.height(), 36);
@@ -107,8 +106,8 @@ TEST_F(TextHelperTest, SizesScaleWithTheContentScaleFactor) {
 
 TEST_F(TextHelperTest, WidthWrapAndBorder) {
   const char* text = "Pictures you open or finish will show up here.";
-  const auto wrapped = TextHelper::getTextField(text, 30, 0x4CCBD2, "center", "left", 300, -1,
-                                                true, true, true);
+  const auto wrapped =
+      TextHelper::getTextField(text, 30, 0x4CCBD2, "center", "left", 300, -1, true, true, true);
   const auto bitmap = bitmapOf(wrapped);
   EXPECT_EQ(bitmap->surface().width(), 300);
   EXPECT_DOUBLE_EQ(bitmap->x(), -150);

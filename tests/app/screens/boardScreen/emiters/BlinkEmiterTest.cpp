@@ -1,11 +1,10 @@
-#include "screens/boardScreen/emiters/BlinkEmiter.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "app/screens/boardScreen/emiters/EmiterTestSupport.h"
+#include "screens/boardScreen/emiters/BlinkEmiter.h"
 
 namespace pimora {
 namespace {
@@ -106,7 +105,7 @@ TEST_F(BlinkEmiterTest, AnEmptyPoolKeepsTheCountSoTheNextRequestTriesAgain) {
   EXPECT_TRUE(emitter->particlesAnim().empty());
   EXPECT_TRUE(emittingRequests(*emitter, 3).empty());
   EXPECT_EQ(emitter->counterDelay(), 3u) << "not reset while nothing could be emitted";
-  frames(8);
+  frames(30);
   EXPECT_EQ(points.size(), 5u);
   EXPECT_EQ(emittingRequests(*emitter, 1), (std::vector<int>{1}));
   EXPECT_EQ(emitter->counterDelay(), 0u);

@@ -46,9 +46,8 @@ TEST_F(EmiterAllocationTest, FallingParticles) {
     makeBoard();
     auto emitter = std::make_shared<ParticlesEmiter>();
     emitter->setNumberParticlesGeneratedByOnceClick(perRequest);
-    emitter->setDeadParticleCallback([this](const platform::Surface&, platform::Point) {
-      ++landed;
-    });
+    emitter->setDeadParticleCallback(
+        [this](const platform::Surface&, platform::Point) { ++landed; });
     place(emitter);
     emitter->generateParticles(distinctColors(21), 6, 150);
     EXPECT_EQ(allocationsWhilePainting(*emitter, 600), 0u) << perRequest << " per request";
@@ -60,9 +59,7 @@ TEST_F(EmiterAllocationTest, Sprays) {
   makeBoard();
   auto emitter = std::make_shared<SprayEmiter>();
   emitter->setNumberParticlesGeneratedByOnceClick(2.4);
-  emitter->setDeadParticleCallback([this](const platform::Surface&, platform::Point) {
-    ++landed;
-  });
+  emitter->setDeadParticleCallback([this](const platform::Surface&, platform::Point) { ++landed; });
   place(emitter);
   emitter->generateParticles(distinctColors(21), 126);
   EXPECT_EQ(allocationsWhilePainting(*emitter, 600), 0u);
@@ -86,8 +83,9 @@ TEST_F(EmiterAllocationTest, FireworkBursts) {
   emitter->setNumberParticlesGeneratedByOnceClick(40);
   place(emitter);
   emitter->generateParticles(distinctColors(21), 6, 400);
-  // Bursts every 30 frames: each particle flies for three seconds.
-  for (int i = 0; i < 240; ++i) {
+  // Bursts every 30 frames, each particle flying for three seconds. A firework particle makes
+  // its life timer on its first flight, so the warm-up flies every one of the 400 once.
+  for (int i = 0; i < 360; ++i) {
     if (i % 30 == 0) emitter->addParticlesOnBoard(false);
     frames(1);
   }

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/support/AppTestSupport.h"
 #include "platform/app/Context.h"
 #include "platform/display/Container.h"
-#include "app/support/AppTestSupport.h"
 #include "utils/managers/PaletteGenerator.h"
 #include "utils/managers/ScaleManager.h"
 

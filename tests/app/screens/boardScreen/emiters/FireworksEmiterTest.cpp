@@ -1,5 +1,3 @@
-#include "screens/boardScreen/emiters/FireworksEmiter.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 
 #include "app/screens/boardScreen/emiters/EmiterTestSupport.h"
 #include "platform/audio/FakeAudioBackend.h"
+#include "screens/boardScreen/emiters/FireworksEmiter.h"
 #include "screens/boardScreen/emiters/particles/ParticleBlink.h"
 #include "screens/boardScreen/emiters/particles/ParticleFirework.h"
 #include "utils/managers/LocalStorageManager.h"
@@ -58,8 +57,8 @@ class FireworksEmiterTest : public EmiterTest {
 };
 
 TEST_F(FireworksEmiterTest, EightInTenAreFireworkSquaresTheRestStars) {
-  for (const auto& [width, starSize] : std::vector<std::pair<int, unsigned>>{{720, 30},
-                                                                            {1440, 60}}) {
+  for (const auto& [width, starSize] :
+       std::vector<std::pair<int, unsigned>>{{720, 30}, {1440, 60}}) {
     auto emitter = placedEmitter(2000, width);
     int stars = 0;
     for (const auto& particle : emitter->particlesAnim()) {
@@ -72,8 +71,7 @@ TEST_F(FireworksEmiterTest, EightInTenAreFireworkSquaresTheRestStars) {
         EXPECT_NE(particle->bufferedBitmapData(), nullptr);
       }
       ASSERT_TRUE(particle->color().has_value());
-      EXPECT_LT(std::hypot(particle->startPoint().x, particle->startPoint().y),
-                emitter->range());
+      EXPECT_LT(std::hypot(particle->startPoint().x, particle->startPoint().y), emitter->range());
     }
     EXPECT_NEAR(stars, 400, 60) << "width " << width;
   }
@@ -95,8 +93,7 @@ TEST_F(FireworksEmiterTest, ASecondGenerationReplacesThePoolAndKeepsTheFlyingOne
   }();
   int released = 0;
   for (const auto& particle : first) {
-    const bool wasFlying =
-        std::find(flying.begin(), flying.end(), particle) != flying.end();
+    const bool wasFlying = std::find(flying.begin(), flying.end(), particle) != flying.end();
     EXPECT_EQ(fresh.count(particle.get()), 0u);
     if (!wasFlying) {
       EXPECT_TRUE(particle->disposed());

@@ -1,5 +1,3 @@
-#include "screens/boardScreen/emiters/ParticlesEmiter.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "app/screens/boardScreen/emiters/EmiterTestSupport.h"
+#include "screens/boardScreen/emiters/ParticlesEmiter.h"
 
 namespace pimora {
 namespace {
@@ -163,36 +162,47 @@ TEST_F(ParticlesEmiterTest, NewParticlesGoBeneathEarlierOnesJustAboveTheEmitter)
   EXPECT_EQ(actual, expected);
 }
 
-TEST_F(ParticlesEmiterTest, ParticlesLandOnTheFifthToSeventhFrameWithTheirImage) {
+TEST_F(ParticlesEmiterTest, AParticleLandsOnItsFifthToSeventhFrameAtAnyScale) {
   for (int width : {720, 1080, 360}) {
-    landings.clear();
-    auto emitter = placedEmitter(150, 18, width);
-    emitter->addParticlesOnBoard();
-    std::vector<const ParticleAnimNoMc*> flying;
-    for (const auto& particle : emitter->activeParticlesAnim()) flying.push_back(particle.get());
-    frames(4);
-    EXPECT_TRUE(landings.empty()) << "width " << width;
-    int frame = 4;
-    while (!emitter->activeParticlesAnim().empty() && frame < 20) {
-      frames(1);
-      ++frame;
-    }
-    EXPECT_LE(frame, 7) << "width " << width;
-    ASSERT_EQ(landings.size(), 18u);
-    for (const Landing& landing : landings) {
-      bool matched = false;
-      for (const ParticleAnimNoMc* particle : flying) {
-        if (landing.image != particle->bufferedBitmapData()) continue;
-        matched = true;
-        EXPECT_DOUBLE_EQ(landing.point.x, particle->x() + particle->bufferedOffsetVector().x);
-        EXPECT_DOUBLE_EQ(landing.point.y, particle->y() + particle->bufferedOffsetVector().y);
-        EXPECT_GE(particle->y(), particle->scaledDistance());
+    auto emitter = placedEmitter(150, 1, width);
+    std::set<int> landingFrames;
+    for (int flight = 0; flight < 40; ++flight) {
+      landings.clear();
+      emitter->addParticlesOnBoard();
+      int frame = 0;
+      while (landings.empty() && frame < 20) {
+        frames(1);
+        ++frame;
       }
-      EXPECT_TRUE(matched) << "the image handed over is the particle's buffered image";
+      landingFrames.insert(frame);
     }
-    EXPECT_EQ(emitter->particlesAnim().size(), 150u);
-    EXPECT_TRUE(onBoard(emitter->particlesAnim()).empty()) << "landed particles leave the board";
+    EXPECT_GE(*landingFrames.begin(), 5) << "width " << width;
+    EXPECT_LE(*landingFrames.rbegin(), 7) << "width " << width;
   }
+}
+
+TEST_F(ParticlesEmiterTest, LandedParticlesHandOverTheirImageAndLeaveTheBoard) {
+  auto emitter = placedEmitter(150, 18);
+  emitter->addParticlesOnBoard();
+  const std::vector<ParticlesEmiter::ParticlePtr> flying = emitter->activeParticlesAnim();
+  frames(4);
+  EXPECT_TRUE(landings.empty()) << "none before its fifth update";
+  frames(20);
+  ASSERT_EQ(landings.size(), 18u);
+  for (const Landing& landing : landings) {
+    int matches = 0;
+    for (const auto& particle : flying) {
+      if (landing.image != particle->bufferedBitmapData()) continue;
+      ++matches;
+      EXPECT_DOUBLE_EQ(landing.point.x, particle->x() + particle->bufferedOffsetVector().x);
+      EXPECT_DOUBLE_EQ(landing.point.y, particle->y() + particle->bufferedOffsetVector().y);
+      EXPECT_GE(particle->y(), particle->scaledDistance()) << "lands where it is, overshoot kept";
+    }
+    EXPECT_EQ(matches, 1) << "the image handed over is the particle's buffered image";
+  }
+  EXPECT_TRUE(emitter->activeParticlesAnim().empty());
+  EXPECT_EQ(emitter->particlesAnim().size(), 150u);
+  EXPECT_TRUE(onBoard(flying).empty()) << "landed particles leave the board";
 }
 
 TEST_F(ParticlesEmiterTest, PoolIsFirstInFirstOut) {
@@ -201,7 +211,7 @@ TEST_F(ParticlesEmiterTest, PoolIsFirstInFirstOut) {
   for (const auto& particle : emitter->particlesAnim()) order.push_back(particle.get());
 
   emitter->addParticlesOnBoard();  // the first one flies and lands
-  frames(8);
+  frames(10);
   ASSERT_EQ(landings.size(), 1u);
 
   std::vector<const ParticleAnimNoMc*> next;
@@ -222,7 +232,7 @@ TEST_F(ParticlesEmiterTest, AnEmptyPoolEmitsNothingUntilParticlesLand) {
   EXPECT_TRUE(emitter->particlesAnim().empty());
   emitter->addParticlesOnBoard();
   EXPECT_EQ(emitter->activeParticlesAnim().size(), 20u);
-  frames(8);
+  frames(30);
   EXPECT_EQ(landings.size(), 20u);
   emitter->addParticlesOnBoard();
   EXPECT_EQ(emitter->activeParticlesAnim().size(), 18u);

@@ -1,5 +1,3 @@
-#include "screens/boardScreen/emiters/SprayEmiter.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "app/screens/boardScreen/emiters/EmiterTestSupport.h"
+#include "screens/boardScreen/emiters/SprayEmiter.h"
 
 namespace pimora {
 namespace {
@@ -20,8 +19,9 @@ class SprayEmiterTest : public EmiterTest {
     makeBoard();
     auto emitter = std::make_shared<SprayEmiter>();
     emitter->setNumberParticlesGeneratedByOnceClick(perRequest);
-    emitter->setDeadParticleCallback(
-        [this](const platform::Surface& image, platform::Point p) { landed.push_back({&image, p}); });
+    emitter->setDeadParticleCallback([this](const platform::Surface& image, platform::Point p) {
+      landed.push_back({&image, p});
+    });
     place(emitter);
     emitter->setPosition(300, 500);
     for (int i = 0; i < generations; ++i) emitter->generateParticles(distinctColors(4), 20);

@@ -1,10 +1,10 @@
-#include "screens/boardScreen/model/vo/BlinkVO.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <optional>
 #include <string>
+
+#include "screens/boardScreen/model/vo/BlinkVO.h"
 
 namespace pimora {
 namespace {
@@ -19,8 +19,8 @@ TEST(BlinkVOTest, RoundTripsThroughAPlainObjectAndJsonText) {
   vo.localX = 300;
   vo.localY = 0;
   const json object = vo.toObject();
-  EXPECT_EQ(object, (json{{"layerName", "shape3"}, {"x", 412}, {"y", -7}, {"localX", 300},
-                          {"localY", 0}}));
+  EXPECT_EQ(object,
+            (json{{"layerName", "shape3"}, {"x", 412}, {"y", -7}, {"localX", 300}, {"localY", 0}}));
   EXPECT_EQ(BlinkVO::fromObject(object), vo);
   EXPECT_EQ(BlinkVO::fromObject(json::parse(object.dump())), vo);
 
@@ -47,18 +47,39 @@ TEST(BlinkVOTest, FromObjectTruncatesAndToleratesMissingOrMistypedKeys) {
   const ReadCase cases[] = {
       {"fractions truncate towards zero",
        {{"layerName", "shape2"}, {"x", 10.9}, {"y", -3.7}, {"localX", 0.5}, {"localY", -0.5}},
-       "shape2", 10, -3, 0, 0},
-      {"no localX: placed by x and y", {{"layerName", "shape1"}, {"x", 1}, {"y", 2}}, "shape1",
-       1, 2, std::nullopt, std::nullopt},
+       "shape2",
+       10,
+       -3,
+       0,
+       0},
+      {"no localX: placed by x and y",
+       {{"layerName", "shape1"}, {"x", 1}, {"y", 2}},
+       "shape1",
+       1,
+       2,
+       std::nullopt,
+       std::nullopt},
       {"localX without localY is no local point",
-       {{"layerName", "shape1"}, {"x", 1}, {"y", 2}, {"localX", 9}}, "shape1", 1, 2,
-       std::nullopt, std::nullopt},
+       {{"layerName", "shape1"}, {"x", 1}, {"y", 2}, {"localX", 9}},
+       "shape1",
+       1,
+       2,
+       std::nullopt,
+       std::nullopt},
       {"mistyped values keep defaults",
-       {{"layerName", 4}, {"x", "12"}, {"y", nullptr}, {"localX", "1"}, {"localY", 2}}, "", 0, 0,
-       std::nullopt, std::nullopt},
+       {{"layerName", 4}, {"x", "12"}, {"y", nullptr}, {"localX", "1"}, {"localY", 2}},
+       "",
+       0,
+       0,
+       std::nullopt,
+       std::nullopt},
       {"out-of-range numbers clamp",
        {{"layerName", "shape9"}, {"x", huge}, {"y", -huge}, {"localX", 1}, {"localY", 2}},
-       "shape9", std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 1, 2},
+       "shape9",
+       std::numeric_limits<int>::max(),
+       std::numeric_limits<int>::min(),
+       1,
+       2},
       {"not an object", json::array({1, 2}), "", 0, 0, std::nullopt, std::nullopt},
   };
   for (const ReadCase& c : cases) {

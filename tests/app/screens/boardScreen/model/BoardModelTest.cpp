@@ -1,5 +1,3 @@
-#include "screens/boardScreen/model/BoardModel.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Connection.h"
+#include "screens/boardScreen/model/BoardModel.h"
 #include "screens/boardScreen/model/enum/PaintingModes.h"
 #include "utils/managers/AppManager.h"
 #include "utils/managers/LocalStorageManager.h"
@@ -20,9 +19,8 @@ class EventLog {
   explicit EventLog(BoardModel& model) {
     for (std::string_view type : {BoardModel::PROGRESS_CHANGED, BoardModel::PAINTING_MODE_CHANGED,
                                   BoardModel::SPEED_UP_CHANGED}) {
-      connections_ += model.addEventListener(type, [this](const platform::Event& event) {
-        names.emplace_back(event.type);
-      });
+      connections_ += model.addEventListener(
+          type, [this](const platform::Event& event) { names.emplace_back(event.type); });
     }
   }
   std::vector<std::string> names;
@@ -113,9 +111,9 @@ TEST_F(BoardModelTest, PaintingModeIsStoredBeforeListenersRunEvenWhenUnchanged) 
   // Someone else changed the stored key; writing the model's unchanged mode stores it again.
   LocalStorageManager::getInstance().setData(AppManager::PAINTING_MODE, 7);
   nlohmann::json storedWhenCalled;
-  platform::Connection c = model.addEventListener(
-      BoardModel::PAINTING_MODE_CHANGED,
-      [&](const platform::Event&) { storedWhenCalled = storedMode(); });
+  platform::Connection c =
+      model.addEventListener(BoardModel::PAINTING_MODE_CHANGED,
+                             [&](const platform::Event&) { storedWhenCalled = storedMode(); });
 
   model.setPaintingMode(PaintingModes::NORMAL);
   EXPECT_EQ(storedWhenCalled, PaintingModes::NORMAL);
@@ -144,8 +142,8 @@ TEST_F(BoardModelTest, CanPaintAndOtherFieldsDispatchNothing) {
 TEST_F(BoardModelTest, ListenersRunInOrderAndStopWhenTheirConnectionIsCut) {
   BoardModel model;
   std::string order;
-  platform::Connection first = model.addEventListener(
-      BoardModel::PROGRESS_CHANGED, [&](const platform::Event& e) {
+  platform::Connection first =
+      model.addEventListener(BoardModel::PROGRESS_CHANGED, [&](const platform::Event& e) {
         order += "a";
         EXPECT_EQ(e.target, &model);
       });

@@ -1,6 +1,6 @@
-#include "screens/boardScreen/model/enum/LayerName.h"
-
 #include <gtest/gtest.h>
+
+#include "screens/boardScreen/model/enum/LayerName.h"
 
 namespace pimora {
 namespace {

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "app/screens/boardScreen/emiters/particles/ParticleTestSupport.h"
 #include "platform/core/AllocationCounter.h"
+#include "platform/display/Renderer.h"
 #include "screens/boardScreen/emiters/particles/ParticleFirework.h"
 
 namespace pimora::testing {
@@ -122,6 +124,28 @@ TEST_F(ParticleFireworkTest, RestartsAndFlightAllocateNothing) {
   }
   EXPECT_EQ(scope.count(), 0u);
   EXPECT_EQ(completions_, 4);
+}
+
+TEST_F(ParticleFireworkTest, RenderingSpinningParticlesAllocatesNothingPerFrame) {
+  useScale(1);
+  std::vector<std::shared_ptr<ParticleFirework>> fireworks;
+  for (int i = 0; i < 40; ++i) {
+    auto firework = std::make_shared<ParticleFirework>(context(), 12);
+    firework->setColor(0x4CCBD2);
+    board().addChild(firework);
+    firework->setPosition(360, 640);
+    firework->start();
+    fireworks.push_back(firework);
+  }
+  platform::Renderer renderer;
+  auto frame = [&] {
+    for (const auto& firework : fireworks) firework->update();
+    renderer.renderStage(stage());
+  };
+  for (int i = 0; i < 3; ++i) frame();  // the frame surface is made once
+  pimora::test::AllocationScope scope;
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_EQ(scope.count(), 0u);
 }
 
 TEST_F(ParticleFireworkTest, DisposeStopsAndDropsTheLifeTimer) {

@@ -1,0 +1,183 @@
+// Cost of one painting frame of glitter in normal mode with the speed-up: the particle
+// emitter asked for 30 grains a frame from its pool of 150, every grain in flight advanced,
+// and every landed grain stamped into a full-screen layer through the layer's mask. One
+// iteration paints for 10 seconds of virtual time (600 frames at 60 a second); "frame" is
+// the cost per frame and "allocs_per_frame" counts operator new calls per frame after the
+// stroke has started.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "platform/app/Context.h"
+#include "platform/display/Container.h"
+#include "platform/display/Renderer.h"
+#include "platform/raster/Surface.h"
+#include "platform/raster/SurfaceOps.h"
+#include "platform/services/Device.h"
+#include "screens/boardScreen/emiters/ParticlesEmiter.h"
+#include "utils/managers/ScaleManager.h"
+
+// --- Counting allocation functions for this program -------------------------------------
+
+namespace {
+std::uint64_t gAllocations = 0;
+
+void* countedAlloc(std::size_t size) {
+  ++gAllocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+
+void* countedAlignedAlloc(std::size_t size, std::align_val_t align) {
+  ++gAllocations;
+  const auto a = static_cast<std::size_t>(align);
+  const std::size_t rounded = (size + a - 1) / a * a;
+  if (void* p = std::aligned_alloc(a, rounded == 0 ? a : rounded)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return countedAlloc(size); }
+void* operator new[](std::size_t size) { return countedAlloc(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return countedAlloc(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return countedAlloc(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+  return countedAlignedAlloc(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+  return countedAlignedAlloc(size, align);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+// --- The painting frame ---------------------------------------------------------------------
+
+namespace {
+
+using pimora::ColorsArray;
+using pimora::ParticlesEmiter;
+using pimora::ScaleManager;
+namespace platform = pimora::platform;
+
+constexpr int kWidth = 720;
+constexpr int kHeight = 1280;
+constexpr double kFrameMs = 1000.0 / 60;
+constexpr int kFramesPerStroke = 600;  // 10 seconds
+constexpr unsigned kPool = 150;
+constexpr double kPerRequest = 30;  // trunc(8 x 3.8)
+constexpr double kParticleSize = 6;
+
+/// A board: a context on a fixed 720 x 1280 device, a picture layer with its mask, and the
+/// particle emitter above it, whose grains are stamped into the layer where they land.
+struct PaintingBoard {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("pimora-particles-bench-" + std::to_string(::getpid()));
+  std::unique_ptr<platform::Context> context;
+  platform::ContainerPtr board = std::make_shared<platform::Container>();
+  std::shared_ptr<ParticlesEmiter> emitter = std::make_shared<ParticlesEmiter>();
+  platform::Surface layer{kWidth, kHeight};
+  platform::Surface mask = platform::Surface::filled(kWidth, kHeight, 0xFFFFFFFF);
+  platform::Renderer renderer;
+  std::uint64_t landed = 0;
+  int frame = 0;
+
+  PaintingBoard() {
+    std::filesystem::create_directories(dir / "assets");
+    std::filesystem::create_directories(dir / "data");
+    ScaleManager::setupScaleManager(kWidth, kHeight);
+    const platform::Size screen{kWidth, kHeight};
+    context = std::make_unique<platform::Context>(
+        platform::Paths{dir / "assets", dir / "data"},
+        std::make_unique<platform::FixedDevice>(screen, platform::Rect{0, 0, kWidth, kHeight}),
+        kWidth, kHeight, 7);
+    context->stage().addChild(board);
+    board->addChild(emitter);
+    emitter->setNumberParticlesGeneratedByOnceClick(kPerRequest);
+    emitter->setDeadParticleCallback([this](const platform::Surface& image, platform::Point p) {
+      platform::copyOverMasked(image, layer, static_cast<int>(p.x), static_cast<int>(p.y), mask);
+      ++landed;
+    });
+    ColorsArray shades;
+    for (std::uint32_t i = 0; i < 21; ++i) shades.push_back(0xFB72A9 - i * 0x030201);
+    emitter->generateParticles(shades, kParticleSize, kPool);
+  }
+
+  ~PaintingBoard() {
+    context.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+
+  /// One frame of the stroke: the finger moves, the emitter is asked, the frame ticks.
+  void paintFrame() {
+    const double t = frame * kFrameMs / 1000;
+    emitter->setPosition(360 + 250 * std::sin(t * 1.3), 500 + 300 * std::sin(t * 0.7));
+    emitter->addParticlesOnBoard();
+    context->scheduler().step(kFrameMs);
+    ++frame;
+  }
+};
+
+/// Runs strokes of 600 frames, `render` also composing the stage into a frame each time.
+void paint(benchmark::State& state, bool render) {
+  PaintingBoard scene;
+  for (int i = 0; i < 60; ++i) {  // the stroke's first second
+    scene.paintFrame();
+    if (render) benchmark::DoNotOptimize(scene.renderer.renderStage(scene.context->stage()));
+  }
+  const std::uint64_t landedBefore = scene.landed;
+  const std::uint64_t allocationsBefore = gAllocations;
+  for (auto _ : state) {
+    for (int i = 0; i < kFramesPerStroke; ++i) {
+      scene.paintFrame();
+      if (render) benchmark::DoNotOptimize(scene.renderer.renderStage(scene.context->stage()));
+    }
+    benchmark::ClobberMemory();
+  }
+  const std::uint64_t allocations = gAllocations - allocationsBefore;
+  const double frames = static_cast<double>(state.iterations()) * kFramesPerStroke;
+  state.counters["frame"] =
+      benchmark::Counter(kFramesPerStroke, benchmark::Counter::kIsIterationInvariantRate |
+                                               benchmark::Counter::kInvert);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+  state.counters["landed_per_frame"] = static_cast<double>(scene.landed - landedBefore) / frames;
+  state.counters["in_flight"] = static_cast<double>(scene.emitter->activeParticlesAnim().size());
+}
+
+/// The emitter's own work: emit, advance, land and stamp.
+void BM_ParticlesPaintingFrame(benchmark::State& state) { paint(state, false); }
+/// The same frame composed onto the screen as well.
+void BM_ParticlesPaintingFrameRendered(benchmark::State& state) { paint(state, true); }
+
+BENCHMARK(BM_ParticlesPaintingFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParticlesPaintingFrameRendered)->Unit(benchmark::kMillisecond);
+
+}  // namespace
