@@ -68,6 +68,9 @@ int runHeadless(const CommandLine& cl, Paths paths) {
   const double h = cl.size ? cl.size->height : kHeadlessHeight;
   auto device = std::make_unique<pimora::platform::FixedDevice>(pimora::platform::Size{w, h},
                                                                 pimora::platform::Rect{0, 0, w, h});
+  // Virtual time has no use for a sound card: the mixer runs on SDL's silent driver unless
+  // the caller chose one.
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
   // Headless runs repeat exactly unless told otherwise.
   return runApp(std::move(paths), std::move(device), cl.seed.value_or(1), [&](Context& context) {
     pimora::platform::HeadlessRunner runner(context, std::move(options));
