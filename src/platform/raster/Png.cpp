@@ -1,16 +1,13 @@
 #include "platform/raster/Png.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <system_error>
+
+#include "platform/storage/Files.h"
 
 namespace pimora::platform {
 
@@ -136,55 +133,6 @@ struct ReadStructs {
   ~ReadStructs() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
-// Writes all bytes to fd, retrying short writes and interruptions.
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Opens a fresh temporary file beside `path`; -1 when none can be made.
-int openTemporary(const std::filesystem::path& path, std::filesystem::path& tmp) {
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 32; ++attempt) {
-    tmp = path;
-    tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-bool writeFileAtomically(const std::filesystem::path& path,
-                         const std::vector<std::uint8_t>& bytes) {
-  std::filesystem::path tmp;
-  const int fd = openTemporary(path, tmp);
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  // Make the rename itself durable; failing here does not undo the write.
-  std::filesystem::path dir = path.parent_path();
-  if (dir.empty()) dir = ".";
-  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> encodePng(const Surface& surface, int compressionLevel) {
@@ -214,7 +162,7 @@ std::vector<std::uint8_t> encodePng(const Surface& surface, int compressionLevel
 bool writePng(const Surface& surface, const std::filesystem::path& path, int compressionLevel) {
   const std::vector<std::uint8_t> bytes = encodePng(surface, compressionLevel);
   if (bytes.empty()) return false;
-  return writeFileAtomically(path, bytes);
+  return files::writeFileAtomic(path, bytes);
 }
 
 std::optional<Surface> decodePng(std::span<const std::uint8_t> bytes) {
@@ -258,17 +206,9 @@ std::optional<Surface> readPng(const std::filesystem::path& path) {
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   // A PNG of the largest accepted size compresses far below this.
   if (ec || size < 8 || size > (std::uintmax_t{1} << 30)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes;
-  try {
-    bytes.resize(static_cast<std::size_t>(size));
-  } catch (const std::bad_alloc&) {
-    return std::nullopt;
-  }
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (in.gcount() != static_cast<std::streamsize>(bytes.size())) return std::nullopt;
-  return decodePng(bytes);
+  const std::optional<std::vector<std::uint8_t>> bytes = files::readFile(path);
+  if (!bytes) return std::nullopt;
+  return decodePng(*bytes);
 }
 
 }  // namespace pimora::platform
