@@ -3,7 +3,8 @@
 // and every landed grain stamped into a full-screen layer through the layer's mask. One
 // iteration paints for 10 seconds of virtual time (600 frames at 60 a second); "frame" is
 // the cost per frame and "allocs_per_frame" counts operator new calls per frame after the
-// stroke has started.
+// stroke's first second; "allocs_first_second" counts those of that first second, when the
+// board's child list grows to hold the grains in flight.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -149,10 +150,13 @@ struct PaintingBoard {
 /// Runs strokes of 600 frames, `render` also composing the stage into a frame each time.
 void paint(benchmark::State& state, bool render) {
   PaintingBoard scene;
+  const std::uint64_t allocationsAtStart = gAllocations;
   for (int i = 0; i < 60; ++i) {  // the stroke's first second
     scene.paintFrame();
     if (render) benchmark::DoNotOptimize(scene.renderer.renderStage(scene.context->stage()));
   }
+  // The first second grows the board's child list and the renderer's buffers once.
+  state.counters["allocs_first_second"] = static_cast<double>(gAllocations - allocationsAtStart);
   const std::uint64_t landedBefore = scene.landed;
   const std::uint64_t allocationsBefore = gAllocations;
   for (auto _ : state) {

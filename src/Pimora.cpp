@@ -59,11 +59,13 @@ void Pimora::addedToStage() {
 
 void Pimora::_start(platform::Context& context) {
   _buildReferences();
-  // The store opens before anything reads a setting.
-  LocalStorageManager::getInstance().open(context.paths().data, context.scheduler().wallClockMs());
   _keepAwake(context);
+  // The sounds are the first to read a setting, so the store opens with them: on the first
+  // run this writes the defaults and records the first-run time.
+  LocalStorageManager::getInstance().open(context.paths().data, context.scheduler().wallClockMs());
   // The music starts now (when its setting is on), so it plays during loading.
   SoundsManager::init(context.paths().assets / "sounds");
+  // Keeping awake is asked for once more with the lifecycle handlers.
   _registerLifecycleHandlers(context);
   _keepAwake(context);
   _goFullScreen(context);

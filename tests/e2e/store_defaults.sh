@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A headless run leaves the settings store in the storage directory holding the ten defaulted
 # keys in order; a later run keeps what is stored (the first-run time, a switched-off
-# setting); a corrupt store is moved aside whole, reported in one line, and started afresh.
+# setting); a corrupt store (garbage bytes, or a real store with a damaged page) is moved
+# aside whole, reported in one line, and started afresh.
 # The store is read with Python's sqlite3 module, or else the sqlite3 program.
 # Usage: store_defaults.sh PIMORA_EXE ASSETS_DIR
 set -euo pipefail
@@ -105,4 +106,21 @@ grep -F 'settings store' "$work/err.txt" | grep -qF "$store.broken" ||
 entries="$(dump "$store")"
 [ "$(echo "$entries" | head -n 9)" = "$expected_defaults" ] ||
   fail "the fresh store does not hold the defaults:"$'\n'"$entries"
+
+# A real store of the app with a damaged page (as a failing disk leaves it): the header is
+# whole, so only the check at open finds it. It goes beside the first broken file.
+put "$store" music false
+rm -f "$store-wal" "$store-shm"
+[ "$(wc -c <"$store")" -gt 8192 ] || fail "the store is too small to damage its second page"
+head -c 64 /dev/zero | tr '\0' '\245' | dd of="$store" bs=1 seek=4096 conv=notrunc status=none
+cp "$store" "$work/damaged"
+run || fail "the run with a damaged store failed: $(cat "$work/err.txt")"
+cmp -s "$store.broken-2" "$work/damaged" || fail "the damaged store was not kept as $store.broken-2"
+cmp -s "$store.broken" "$work/garbage" || fail "the first broken store was not kept"
+[ "$(grep -c 'settings store' "$work/err.txt")" -eq 1 ] ||
+  fail "not one line about the damaged store: $(cat "$work/err.txt")"
+entries="$(dump "$store")"
+[ "$(echo "$entries" | head -n 9)" = "$expected_defaults" ] ||
+  fail "the store after the damaged one does not hold the defaults:"$'\n'"$entries"
+[ "$(echo "$entries" | wc -l)" -eq 10 ] || fail "not ten entries:"$'\n'"$entries"
 echo "PASS"

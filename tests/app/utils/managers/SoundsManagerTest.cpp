@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -268,12 +269,28 @@ TEST_F(SoundsManagerTest, TheRealMixerPlaysThePackagedMusic) {
 
 TEST_F(SoundsManagerTest, AMissingSoundsFolderIsSilentNotFatal) {
   setSettings(true, true);
+  ::testing::internal::CaptureStderr();
   SoundsManager::init("/nonexistent/pimora/sounds");
-  SoundsManager::playSound(SoundsManager::CLICK);
-  SoundsManager::playSpreadingBrocadeLoop(SoundsManager::SAND);
-  SoundsManager::resumeMusic();
+  const std::string atInit = ::testing::internal::GetCapturedStderr();
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) {
+    SoundsManager::playMusic();
+    SoundsManager::playSound(SoundsManager::CLICK);
+    SoundsManager::playSound(SoundsManager::EXPLOSION1);
+    SoundsManager::playSpreadingBrocadeLoop(SoundsManager::SAND);
+    SoundsManager::pause(SoundsManager::SAND);
+    SoundsManager::resumeMusic();
+  }
+  const std::string later = ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(SoundsManager::isPlaying(SoundsManager::MUSIC));
   EXPECT_FALSE(SoundsManager::isPlaying(SoundsManager::SAND));
+  // One line for each of the four missing files, naming it; nothing more however often the
+  // silent sounds are asked for.
+  EXPECT_EQ(std::count(atInit.begin(), atInit.end(), '\n'), 4) << atInit;
+  for (const char* file : {"MusicSnd.ogg", "ClickSnd.ogg", "SandSnd.ogg", "Explosion1.ogg"}) {
+    EXPECT_NE(atInit.find(file), std::string::npos) << file << " in: " << atInit;
+  }
+  EXPECT_EQ(later, "");
 }
 
 /// The entry object's calls: music from start-up, paused in the background, resumed in the

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "app/screens/boardScreen/emiters/particles/ParticleTestSupport.h"
@@ -137,6 +138,30 @@ TEST_F(ParticleSprayTest, LandsOnItsFirstUpdateWithinTheJitter) {
       EXPECT_EQ(landing.x, spray->x() + spray->bufferedOffsetVector().x);
       EXPECT_EQ(landing.y, spray->y() + spray->bufferedOffsetVector().y);
     }
+  }
+}
+
+TEST_F(ParticleSprayTest, JitterIsTruncatedTowardZeroSoZeroComesUpTwiceAsOften) {
+  // At k = 1 each step is trunc(20r - 10): -9 to 9, with 0 taking both (-1, 0] and [0, 1).
+  // Rounding or flooring instead would reach -10 or 10, or give 0 the same share as the rest.
+  useScale(1);
+  auto spray = std::make_shared<ParticleSpray>(context(), 20, ColorsArray{0xFFFFFF});
+  spray->setColor(0);
+  board().addChild(spray);
+  std::map<int, int> steps;
+  const int flights = 20000;
+  for (int flight = 0; flight < flights; ++flight) {
+    spray->setPosition(0, 0);
+    spray->update();
+    ++steps[static_cast<int>(spray->x())];
+    ++steps[static_cast<int>(spray->y())];
+  }
+  const double share = 2.0 * flights / 20;  // expected count of each non-zero step
+  EXPECT_EQ(steps.begin()->first, -9);
+  EXPECT_EQ(steps.rbegin()->first, 9);
+  EXPECT_EQ(steps.size(), 19u);
+  for (const auto& [step, count] : steps) {
+    EXPECT_NEAR(count, step == 0 ? 2 * share : share, share * 0.15) << "step " << step;
   }
 }
 
