@@ -128,4 +128,8 @@ Rect Container::contentBounds() const {
   return clipRect() ? bounds.intersected(*clipRect()) : bounds;
 }
 
+void Container::reserveChildren(std::size_t extra) {
+  children_.reserve(std::max(children_.capacity(), children_.size()) + extra);
+}
+
 }  // namespace pimora::platform

@@ -37,6 +37,9 @@ class Container : public DisplayObject {
   /// True for this container itself and every node below it.
   bool contains(const DisplayObject* node) const;
   int numChildren() const { return static_cast<int>(children_.size()); }
+  /// Grows the room kept for children by `extra`, so that many more can be added later
+  /// without allocating (pools whose members fly as children reserve their room once).
+  void reserveChildren(std::size_t extra);
   const std::vector<DisplayObjectPtr>& children() const { return children_; }
 
   /// When false, children are never hit targets: a hit on a child makes this

@@ -29,7 +29,7 @@ void BlinkEmiter::generateParticles(const ColorsArray& colorsArray, double parti
     carrier->setVisible(false);
     _particlesAnim.push_back(std::move(carrier));
   }
-  _reserveLists();
+  _reserveLists(CARRIERS_LENGTH);
 }
 
 void BlinkEmiter::addParticlesOnBoard(bool) {

@@ -43,7 +43,7 @@ void FireworksEmiter::generateParticles(const ColorsArray& colorsArray, double p
     particle->setCompleteCallBack(_completeCallBack());
     _particlesAnim.push_back(std::move(particle));
   }
-  _reserveLists();
+  _reserveLists(howManyParticles);
   _releaseParticles(std::move(replaced));
 }
 

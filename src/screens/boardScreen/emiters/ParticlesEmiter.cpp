@@ -31,7 +31,7 @@ void ParticlesEmiter::generateParticles(const ColorsArray& colorsArray, double p
     particle->setCompleteCallBack(_completeCallBack());
     _particlesAnim.push_back(std::move(particle));
   }
-  _reserveLists();
+  _reserveLists(howManyParticles);
 }
 
 void ParticlesEmiter::updateColor(const ColorsArray& colors) {
@@ -159,10 +159,12 @@ int ParticlesEmiter::_activeIndexOf(const ParticleAnimAbstract* particle) const 
   return -1;
 }
 
-void ParticlesEmiter::_reserveLists() {
+void ParticlesEmiter::_reserveLists(std::size_t added) {
   const std::size_t owned = _particlesAnim.size() + _activeParticlesAnim.size();
   _particlesAnim.reserve(owned);
   _activeParticlesAnim.reserve(owned);
+  // Particles in flight are children of the emitter's parent: keep room for the new ones.
+  if (parent()) parent()->reserveChildren(added);
 }
 
 void ParticlesEmiter::_releaseParticles(std::vector<ParticlePtr> particles) {

@@ -91,8 +91,9 @@ class ParticlesEmiter : public Activity {
   void _emitFront(double x, double y);
   /// Index of the particle in the flight list, or -1.
   int _activeIndexOf(const ParticleAnimAbstract* particle) const;
-  /// Reserves room in both lists for every particle the emitter owns.
-  void _reserveLists();
+  /// Reserves room in both lists for every particle the emitter owns, and room for the
+  /// `added` new ones among the parent's children.
+  void _reserveLists(std::size_t added);
   /// Releases particles; while a callback or the frame pass runs, only after it returned.
   void _releaseParticles(std::vector<ParticlePtr> particles);
   /// Before the emitter is on screen: keeps the request for the set-up and returns true.

@@ -25,6 +25,8 @@ void SprayEmiter::generateParticles(const ColorsArray& colorsArray, double parti
   const std::size_t owned = _particlesAnim.size() + _activeParticlesAnim.size() + PARTICLES_LENGTH;
   _particlesAnim.reserve(owned);
   _activeParticlesAnim.reserve(owned);
+  // Puffs in flight are children of the emitter's parent: keep room for all of them.
+  parent()->reserveChildren(PARTICLES_LENGTH);
   for (unsigned i = 0; i < PARTICLES_LENGTH; ++i) {
     auto spray = std::make_shared<ParticleSpray>(*context, particleSize, colorsArray);
     spray->setStartPoint({0, 0});

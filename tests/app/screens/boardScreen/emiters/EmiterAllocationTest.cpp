@@ -55,6 +55,24 @@ TEST_F(EmiterAllocationTest, FallingParticles) {
   }
 }
 
+// The board keeps room for every particle that can fly at once, so even the first stroke,
+// while the board's child list fills up, allocates nothing.
+TEST_F(EmiterAllocationTest, TheFirstStrokeAllocatesNothingEither) {
+  makeBoard();
+  auto particles = std::make_shared<ParticlesEmiter>();
+  particles->setNumberParticlesGeneratedByOnceClick(30);
+  auto sprays = std::make_shared<SprayEmiter>();
+  sprays->setNumberParticlesGeneratedByOnceClick(2.4);
+  place(particles);
+  place(sprays);
+  particles->generateParticles(distinctColors(21), 6, 150);
+  sprays->generateParticles(distinctColors(21), 126);
+  const pimora::test::AllocationScope scope;
+  paint(*particles, 60);
+  paint(*sprays, 60);
+  EXPECT_EQ(scope.count(), 0u);
+}
+
 TEST_F(EmiterAllocationTest, Sprays) {
   makeBoard();
   auto emitter = std::make_shared<SprayEmiter>();
