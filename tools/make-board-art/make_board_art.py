@@ -275,8 +275,8 @@ def banner_body(seed):
         s += f'    <circle cx="{px:.1f}" cy="{py:.1f}" r="{0.5 + rnd.random() * 0.7:.1f}" fill-opacity="{0.1 + rnd.random() * 0.25:.2f}"/>\n'
     s += "  </g>\n"
     s += (
-        f'  <path d="M{x + 34} {y + 18} H{x + w - 34}" stroke="{WHITE}" stroke-opacity="0.12" '
-        'stroke-width="4" stroke-linecap="round"/>\n'
+        f'  <path d="M{x + r} {y + 9} H{x + w - r}" stroke="{WHITE}" stroke-opacity="0.08" '
+        'stroke-width="3" stroke-linecap="round"/>\n'
     )
     return s
 
@@ -400,7 +400,7 @@ def mode_badge(cx, cy, icon):
     )
 
 
-TIP_W, TIP_TOP, TIP_BOTTOM = 600, 24, 400
+TIP_W, TIP_TOP, TIP_BOTTOM = 600, 28, 400
 
 
 def trigger_painting_mode_tut():
@@ -411,7 +411,7 @@ def trigger_painting_mode_tut():
         "Text fields copy1Tfd, copy2Tfd, copy3Tfd, understandBtnCopyTfd; the button understandBtn.",
         half, TIP_BOTTOM)
     s += bubble_defs()
-    d = rounded_box_with_pointer(-half, TIP_TOP, half, TIP_BOTTOM, 44, ("up", 0, 24))
+    d = rounded_box_with_pointer(-half, TIP_TOP, half, TIP_BOTTOM, 44, ("up", 0, 30))
     s += bubble(d, 31, (-half + 30, TIP_TOP + 20, half - 30, TIP_BOTTOM - 20))
     s += (
         f'  <text data-name="copy1Tfd" x="0" y="{TIP_TOP + 58}" font-family="AsapBold" font-size="30" '
@@ -429,7 +429,7 @@ def trigger_painting_mode_tut():
     by = TIP_TOP + 262
     s += (
         '  <g data-name="understandBtn">\n'
-        f'    <rect x="-126" y="{by - 4}" width="252" height="96" rx="48" fill="{PINK}" fill-opacity="0.18"/>\n'
+        f'    <rect x="-126" y="{by - 4}" width="252" height="96" rx="48" fill="{PINK}" fill-opacity="0.28"/>\n'
         f'    <rect x="-120" y="{by}" width="240" height="88" rx="44" fill="url(#candy)"/>\n'
         f'    <path d="M-88 {by + 14} H88" stroke="{WHITE}" stroke-opacity="0.35" stroke-width="4" stroke-linecap="round"/>\n'
         "  </g>\n"
@@ -440,11 +440,34 @@ def trigger_painting_mode_tut():
     write("TriggerPaintingModeTut", s)
 
 
+def pill_with_right_pointer(x0, y0, x1, y1, reach):
+    """A pill whose right cap grows a soft pointer; its tip is `reach` right of the cap."""
+    r = (y1 - y0) / 2
+    cy = y0 + r
+    cx = x1 - r
+    theta = math.asin(22 / r)
+    bx, by = cx + r * math.cos(theta), r * math.sin(theta)
+    tip = x1 + reach
+    f = lambda v: f"{v:.2f}"
+    d = [
+        f"M{f(x0 + r)} {f(y0)}",
+        f"H{f(cx)}",
+        f"A{f(r)} {f(r)} 0 0 1 {f(bx)} {f(cy - by)}",
+        f"Q{f(bx + 8)} {f(cy - 8)} {f(tip - 3)} {f(cy - 2.5)}",
+        f"Q{f(tip + 1)} {f(cy)} {f(tip - 3)} {f(cy + 2.5)}",
+        f"Q{f(bx + 8)} {f(cy + 8)} {f(bx)} {f(cy + by)}",
+        f"A{f(r)} {f(r)} 0 0 1 {f(cx)} {f(y1)}",
+        f"H{f(x0 + r)}",
+        f"A{f(r)} {f(r)} 0 0 1 {f(x0 + r)} {f(y0)} Z",
+    ]
+    return " ".join(d)
+
+
 SPEED_W, SPEED_H, SPEED_POINT = 430, 112, 50
 
 
 def speed_up_tut():
-    x0, x1 = -SPEED_W, -20
+    x0, x1 = -SPEED_W, -24
     y0, y1 = SPEED_POINT - SPEED_H / 2, SPEED_POINT + SPEED_H / 2
     s = header(
         "The speed-up tip. Its origin is the top of the speed-up button it points at: the pill lies "
@@ -452,7 +475,7 @@ def speed_up_tut():
         "viewport shows nothing; the board places it. Text field copyTfd.",
         SPEED_W, SPEED_H)
     s += bubble_defs()
-    d = rounded_box_with_pointer(x0, y0, x1, y1, SPEED_H / 2, ("right", SPEED_POINT, 20))
+    d = pill_with_right_pointer(x0, y0, x1, y1, -x1 - 1)
     s += bubble(d, 41, (x0 + 40, y0 + 14, x1 - 20, y1 - 14))
     # A lightning bolt in a pink badge.
     bx, by = x0 + 58, SPEED_POINT

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -339,7 +340,8 @@ TEST_F(BoardArtTest, ContactSheetOfEveryPieceAndFrame) {
     y += lineHeight + kGap * 2;
     lineHeight = 0;
   }
-  Surface sheet = Surface::filled(kSheetWidth, y, 0xFF1E2C31);
+  Surface sheet =
+      Surface::filled(kSheetWidth + 360 + 2 * kGap, std::max(y, 640 + 2 * kGap), 0xFF1E2C31);
   platform::Renderer renderer;
   for (const Cell& cell : cells) {
     SCOPED_TRACE(std::string(cell.c->piece) + " frame " + std::to_string(cell.frame) + " at " +
@@ -359,6 +361,40 @@ TEST_F(BoardArtTest, ContactSheetOfEveryPieceAndFrame) {
     }
     EXPECT_GT(solid, cell.w * cell.h / 10);
     platform::copyOver(piece, sheet, cell.x, cell.y);
+  }
+  // Beside the cells, a board of 360 x 640 (k = 0.5) with the pieces at the
+  // places the board gives them: the top line, the share button, the
+  // painting-mode tip under its switch, the speed-up tip at the speed-up
+  // button (outlined: its art is not one of these) and the loading banner.
+  {
+    const double k = 0.5;
+    const double W = 360, H = 640;
+    Surface board = Surface::filled(static_cast<int>(W), static_cast<int>(H), 0xFF000000);
+    const Surface ground = context().art().render("Bkgn", k);
+    platform::copyOver(ground, board, 0, 0);
+    auto put = [&](const char* piece, double px, double py, const char* frame = nullptr) {
+      const ClipPtr clip = load(piece);
+      ASSERT_TRUE(clip) << piece;
+      for (const PieceCase& c : pieces()) {
+        if (c.piece == std::string_view(piece)) fillTexts(*clip, c);
+      }
+      if (frame) clip->gotoAndStop(frame);
+      renderer.renderNode(*clip, board, Matrix::translation(px, py) * Matrix::scaling(k, k));
+    };
+    const double top = std::trunc(28 * k), side = 88 * k;
+    const double modeX = W - 310 * k - side;
+    put("BackBtn", std::trunc(40 * k), top);
+    put("PickerBtn", W - 40 * k - side, top);
+    put("LayersBtn", W - 220 * k - side, top, "on");
+    put("PaintingModeTrigerView", modeX, top, "on");
+    put("ShareBtn", std::trunc(80 * k), 56 * k);
+    put("TriggerPaintingModeTut", modeX + side / 2, top + side);
+    const double speedX = W - std::trunc(135 * k), speedY = H - std::trunc(350 * k);
+    board.fillRect(Rect{speedX, speedY, 100 * k, 100 * k}, 0x804CCBD2);
+    put("SpeedUpTut", speedX, speedY);
+    const Size banner = context().art().size("Loading");
+    put("Loading", std::trunc((W - banner.width * k) / 2), H - 220 * k);
+    platform::copyOver(board, sheet, kSheetWidth + kGap, kGap);
   }
   const char* env = std::getenv("PIMORA_BOARD_ART_SHEET");
   testing::TempDir temp;
