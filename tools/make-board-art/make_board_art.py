@@ -407,9 +407,9 @@ def trigger_painting_mode_tut():
     half = TIP_W / 2
     s = header(
         "The painting-mode tip. Its origin is the tip of its pointer (top centre): the bubble spans "
-        f"x {-half:g}..{half:g} and y 0..{TIP_BOTTOM}, so the file's own viewport shows its right half only. "
+        f"x {-half:g}..{half:g} and y 0..{TIP_BOTTOM}, so the file's own viewport (its size, 600 x 400) shows its right half only. "
         "Text fields copy1Tfd, copy2Tfd, copy3Tfd, understandBtnCopyTfd; the button understandBtn.",
-        half, TIP_BOTTOM)
+        TIP_W, TIP_BOTTOM)
     s += bubble_defs()
     d = rounded_box_with_pointer(-half, TIP_TOP, half, TIP_BOTTOM, 44, ("up", 0, 30))
     s += bubble(d, 31, (-half + 30, TIP_TOP + 20, half - 30, TIP_BOTTOM - 20))

@@ -87,7 +87,7 @@ const std::vector<PieceCase>& pieces() {
        {10, 10, 400, 100}},
       // Hangs from the tip of its pointer, at the top centre.
       {"TriggerPaintingModeTut",
-       {300, 400},
+       {600, 400},
        {},
        {"understandBtn"},
        {{"copy1Tfd", "choose_how_you_want_to_paint", {-280, 24, 560, 80}},
@@ -178,7 +178,12 @@ TEST_F(BoardArtTest, EveryPieceLoadsWithItsFramesAndNames) {
       }
     }
     for (const char* group : c.groups) {
-      EXPECT_TRUE(std::dynamic_pointer_cast<Clip>(clip->getChildByName(group))) << group;
+      // A named group is a button: a Clip as large as a touch target.
+      const auto button = std::dynamic_pointer_cast<Clip>(clip->getChildByName(group));
+      ASSERT_TRUE(button) << group;
+      const Rect bounds = button->getBounds(clip.get());
+      EXPECT_GE(bounds.width, 88) << group;
+      EXPECT_GE(bounds.height, 88) << group;
     }
     for (const TextCase& t : c.texts) {
       const auto field = std::dynamic_pointer_cast<TextField>(clip->getChildByName(t.field));
