@@ -3,8 +3,8 @@
 
 The pieces share one look: a dark teal disc with an aqua rim, a soft aqua glow
 and a faint glitter, white and aqua line icons, pink for the one thing to
-press. Run it from the repository root after changing a piece here; the SVG
-files are the shipped art.
+press. Run it after changing a piece here (it writes next to itself, into the
+repository's assets); the SVG files are the shipped art.
 """
 import math
 import pathlib
@@ -223,7 +223,7 @@ def share_btn():
     ox, oy = SHARE_OFFSET
     s = header(
         "The share button: three joined dots on a pink-rimmed disc. The 88 x 88 button is drawn "
-        f"at ({ox}, {oy}) from the origin, so that at its place it stands on the top line right of the back button.",
+        f"at ({ox}, {oy}) from the origin, so that placed at (80, 56) it stands on the top line (y 28) right of the back button (x 40..128).",
         SIDE, SIDE)
     s += disc_defs()
     s += f'  <g transform="translate({ox},{oy})">\n'
