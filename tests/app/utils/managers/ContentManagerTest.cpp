@@ -305,6 +305,58 @@ TEST_F(ContentManagerTest, StoredProgressMergesByPosition) {
       << "the stored record holds no colours that reach the palette";
 }
 
+TEST_F(ContentManagerTest, WorkLeftOnABoardComesBackInTheNextRun) {
+  const std::string pictures =
+      "<content name=\"Painted\" className=\"CPainted\" visible=\"false\" isNew=\"true\" "
+      "tag=\"all,people\"><palette><color><![CDATA[0x111111]]></color>"
+      "<color><![CDATA[0x222222, 0x232323]]></color></palette></content>" +
+      entry("Started", "all,people") + entry("Untouched", "all,people");
+  ASSERT_TRUE(load(catalogue(pictures)));
+
+  // The board finishes one picture and leaves another half done, writing each record as it
+  // leaves (the records are what the store keeps between runs).
+  ContentVOPtr painted = record("CPainted");
+  for (const ColorVOPtr& color : painted->colorPalette()) {
+    color->filled = true;
+    color->progress = 100;
+  }
+  painted->lastOpen = 2000;
+  ContentManager::addTagToContent(*painted, ContentManager::TAG_LAST_OPEN);
+  ContentManager::addTagToContent(*painted, ContentManager::TAG_FINISHED);
+  store().setData(painted->className, painted->toObject());
+  ContentVOPtr started = record("CStarted");
+  started->colorPalette()[0]->progress = 42;
+  started->lastOpen = 1000;
+  ContentManager::addTagToContent(*started, ContentManager::TAG_LAST_OPEN);
+  store().setData(started->className, started->toObject());
+
+  // The next run reads the same catalogue with the same store.
+  ContentManager::resetForTests();
+  ASSERT_TRUE(load(catalogue(pictures)));
+  ContentVOPtr again = record("CPainted");
+  ASSERT_NE(again, painted) << "a fresh record";
+  EXPECT_TRUE(again->visible);
+  EXPECT_FALSE(again->isNew);
+  EXPECT_DOUBLE_EQ(again->lastOpen, 2000);
+  EXPECT_EQ(again->tag, (Names{"all", "people", "last_open", "finished"}));
+  ASSERT_EQ(again->colorPalette().size(), 2u);
+  EXPECT_EQ(again->colorPalette()[1]->colors, (ColorList{0x222222, 0x232323}));
+  EXPECT_EQ(again->colorPalette()[0]->progress, 100);
+  EXPECT_TRUE(again->isFinished()) << "the stored filled flags make it finished again";
+  EXPECT_EQ(record("CStarted")->colorPalette()[0]->progress, 42);
+  EXPECT_EQ(record("CUntouched")->colorPalette()[0]->progress, 0);
+
+  store().setData(AppManager::HIDE_FINISHED, false);
+  EXPECT_EQ(classNames(ContentManager::getContentByTag("last_open")), (Names{"CStarted"}));
+  EXPECT_EQ(classNames(ContentManager::getContentByTag("finished")), (Names{"CPainted"}));
+  EXPECT_EQ(classNames(ContentManager::getContentByTag("people")),
+            (Names{"CPainted", "CStarted", "CUntouched"}));
+  store().setData(AppManager::HIDE_FINISHED, true);
+  EXPECT_EQ(classNames(ContentManager::getContentByTag("people")),
+            (Names{"CStarted", "CUntouched"}));
+  EXPECT_EQ(classNames(ContentManager::getContentByTag("finished")), (Names{"CPainted"}));
+}
+
 TEST_F(ContentManagerTest, TagsAreAddedOnceAndRemovedOneAtATime) {
   ContentVO record;
   record.tag = {"all", "people", "all"};
