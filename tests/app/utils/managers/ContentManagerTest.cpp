@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/support/CatalogueTestSupport.h"
@@ -408,16 +410,20 @@ TEST_F(ContentManagerTest, SafeNamesStayInsideTheirFolder) {
 
 TEST_F(ContentManagerTest, MissingOrDamagedCataloguesReportAnError) {
   struct Case {
-    const char* fixture;  // null: no file at all
+    const char* fixture;  // null: no file at all; "/": a folder in its place
     const char* says;
   };
   for (const Case& c :
-       {Case{nullptr, "is missing"}, Case{"malformed.xml", "is damaged"},
-        Case{"wrong_root.xml", "not <contents>"}, Case{"empty.xml", "is damaged"}}) {
+       {Case{nullptr, "is missing"}, Case{"/", "cannot be read: it is not a file"},
+        Case{"malformed.xml", "is damaged"}, Case{"wrong_root.xml", "not <contents>"},
+        Case{"empty.xml", "is damaged"}}) {
     SCOPED_TRACE(c.fixture ? c.fixture : "no file");
     ContentManager::resetForTests();
+    std::filesystem::remove_all(cataloguePath());
+    const bool folder = c.fixture && std::string_view(c.fixture) == "/";
+    if (folder) std::filesystem::create_directories(cataloguePath());
     ::testing::internal::CaptureStderr();
-    const bool ready = c.fixture ? loadFixture(c.fixture) : loadPackage();
+    const bool ready = c.fixture && !folder ? loadFixture(c.fixture) : loadPackage();
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(ready);
     EXPECT_EQ(readyCount_, 0) << "onReady never comes";
