@@ -337,7 +337,15 @@ ContentVOPtr ContentManager::_readContent(pugi::xml_node node) {
 
   record->particleSize = kDefaultParticleSize;
   if (const pugi::xml_attribute size = node.child("particle").attribute("size")) {
-    if (auto value = parseReal(size.value()); value && *value > 0) record->particleSize = *value;
+    const auto value = parseReal(size.value());
+    if (value && *value > 0 && *value <= MAX_PARTICLE_SIZE) {
+      record->particleSize = *value;
+    } else {
+      platform::log::warn("ContentManager: the particle size \"" + printable(size.value()) +
+                          "\" of \"" + name + "\" is not a number above 0 and up to " +
+                          std::to_string(static_cast<int>(MAX_PARTICLE_SIZE)) + "; using " +
+                          std::to_string(static_cast<int>(kDefaultParticleSize)));
+    }
   }
   return record;
 }

@@ -107,6 +107,36 @@ TEST_F(ContentManagerTest, ReadsPictureAttributesAndChildren) {
   EXPECT_DOUBLE_EQ(nested->particleSize, 6) << "a size that is not positive gives the default";
 }
 
+TEST_F(ContentManagerTest, ParticleSizesOutsideTheirRangeGiveTheDefaultWithALogLine) {
+  const struct {
+    const char* size;  // null: no particle child
+    double expected;
+    bool logged;
+  } cases[] = {{nullptr, 6, false}, {"4.5", 4.5, false}, {"50", 50, false}, {"0.5", 0.5, false},
+               {"0", 6, true},      {"-3", 6, true},     {"50.5", 6, true}, {"1e9", 6, true},
+               {"nan", 6, true},    {"inf", 6, true},    {"big", 6, true},  {"", 6, true}};
+  std::string entries;
+  int i = 0;
+  for (const auto& c : cases) {
+    entries += "<content name=\"P" + std::to_string(i) + "\" className=\"CP" + std::to_string(i) +
+               "\">" + (c.size ? "<particle size=\"" + std::string(c.size) + "\"/>" : "") +
+               "</content>";
+    ++i;
+  }
+  ::testing::internal::CaptureStderr();
+  const bool ready = load(catalogue(entries));
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(ready) << log;
+  i = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size ? c.size : "no particle child");
+    const std::string name = "P" + std::to_string(i++);
+    EXPECT_DOUBLE_EQ(record("C" + name)->particleSize, c.expected);
+    EXPECT_EQ(log.find("of \"" + name + "\" is not a number") != std::string::npos, c.logged)
+        << log;
+  }
+}
+
 TEST_F(ContentManagerTest, ParsesThePaletteOnFirstReadAndKeepsIt) {
   ASSERT_TRUE(loadFixture("edge.xml"));
   ContentVOPtr caps = record("ContentCaps");
