@@ -20,7 +20,7 @@ message='Pimora could not start: the picture catalogue (data/content.xml) is mis
 # Copies the package, lets "$1" break its catalogue, runs two seconds headless and checks that
 # the run fails, says why and shows the message in the middle of the screen.
 expect_broken() {
-  local name="$1" breaker="$2" status=0 lit
+  local name="$1" breaker="$2" status=0 lit other
   rm -rf pkg && cp -r "$assets" pkg
   "$breaker" pkg/data/content.xml
   "$exe" --headless --assets pkg --data-dir "$work/data" --seconds 2 --screenshot "$name.png" \
@@ -31,6 +31,10 @@ expect_broken() {
   # Share of light (text) pixels in the middle band of the frame.
   lit="$(convert "$name.png" -crop 600x240+60+520 +repage -fx 'g>0.5' -format '%[fx:mean]' info:)"
   awk -v f="$lit" 'BEGIN { exit !(f > 0.005) }' || fail "$name: no message drawn mid-screen ($lit)"
+  # Only the message shows over the base background: no home screen came up.
+  other="$(convert "$name.png" -fuzz 1% -fill black -opaque '#1E2C31' -fill white +opaque black \
+    -format '%[fx:mean]' info:)"
+  awk -v f="$other" 'BEGIN { exit !(f < 0.1) }' || fail "$name: more than the message shows ($other)"
   echo "ok: $name (status $status)"
 }
 
@@ -39,12 +43,16 @@ truncate_half() { head -c "$(($(wc -c <"$1") / 2))" "$1" >"$1.cut" && mv "$1.cut
 empty() { : >"$1"; }
 wrong_root() { printf '<content><strings/></content>\n' >"$1"; }
 garbage() { printf '\x00\x01not xml at all\xff' >"$1"; }
+a_folder() { rm -f "$1" && mkdir "$1"; }
+no_contents() { printf '<?xml version="1.0"?>\n' >"$1"; }
 
 expect_broken missing remove
 expect_broken truncated truncate_half
 expect_broken empty empty
 expect_broken wrong_root wrong_root
 expect_broken garbage garbage
+expect_broken a_folder a_folder
+expect_broken only_a_declaration no_contents
 
 # An entry with an unsafe name is skipped; the others load and the app starts.
 rm -rf pkg && cp -r "$assets" pkg

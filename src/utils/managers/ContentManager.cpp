@@ -234,6 +234,17 @@ void ContentManager::_fail(const std::string& message) {
 bool ContentManager::_readCatalogue(const std::filesystem::path& file, std::string& error) {
   State& s = state();
   const std::string shown = "the picture catalogue " + file.string();
+  // Only a regular file is handed to the parser: asked to load a folder, it would try to
+  // allocate the size that a folder reports when read as a stream.
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    error = shown + " is missing";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    error = shown + " cannot be read: it is not a file";
+    return false;
+  }
   const pugi::xml_parse_result result = s.document.load_file(file.c_str());
   if (result.status == pugi::status_file_not_found) {
     error = shown + " is missing";
@@ -326,7 +337,15 @@ ContentVOPtr ContentManager::_readContent(pugi::xml_node node) {
 
   record->particleSize = kDefaultParticleSize;
   if (const pugi::xml_attribute size = node.child("particle").attribute("size")) {
-    if (auto value = parseReal(size.value()); value && *value > 0) record->particleSize = *value;
+    const auto value = parseReal(size.value());
+    if (value && *value > 0 && *value <= MAX_PARTICLE_SIZE) {
+      record->particleSize = *value;
+    } else {
+      platform::log::warn("ContentManager: the particle size \"" + printable(size.value()) +
+                          "\" of \"" + name + "\" is not a number above 0 and up to " +
+                          std::to_string(static_cast<int>(MAX_PARTICLE_SIZE)) + "; using " +
+                          std::to_string(static_cast<int>(kDefaultParticleSize)));
+    }
   }
   return record;
 }

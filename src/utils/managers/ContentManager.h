@@ -31,6 +31,9 @@ class ContentManager {
   static constexpr const char* TAG_LAST_OPEN = "last_open";
   static constexpr const char* TAG_FINISHED = "finished";
   static constexpr const char* COMING_NEXT = "coming_next";
+  /// The largest glitter particle size a catalogue entry may ask for, in design units; every
+  /// particle of a picture is a surface of about this side, made when the board opens.
+  static constexpr double MAX_PARTICLE_SIZE = 50;
   /// The catalogue's path inside the app package.
   static constexpr const char* CONTENT_PATH = "data/content.xml";
 

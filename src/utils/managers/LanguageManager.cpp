@@ -1,6 +1,7 @@
 #include "utils/managers/LanguageManager.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <pugixml.hpp>
@@ -67,21 +68,27 @@ void LanguageManager::loadData(platform::Context& context) {
   // The file is read now; the table fills and the outcome is announced on the
   // next scheduler turn, as an asynchronous load would.
   auto text = std::make_shared<std::string>();
-  bool readable = false;
-  {
+  std::string problem;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    problem = "is missing";
+  } else if (!std::filesystem::is_regular_file(path, ec)) {
+    problem = "cannot be read: it is not a file";
+  } else {
     std::ifstream in(path, std::ios::binary);
-    if (in) {
-      std::ostringstream buffer;
-      buffer << in.rdbuf();
+    std::ostringstream buffer;
+    if (in) buffer << in.rdbuf();
+    if (!in || in.bad()) {
+      problem = "cannot be read";
+    } else {
       *text = buffer.str();
-      readable = !in.bad();
     }
   }
-  s.pending = context.scheduler().setTimeout(0, [text, readable, path] {
+  s.pending = context.scheduler().setTimeout(0, [text, problem, path] {
     State& st = state();
     st.loading = false;
-    if (!readable) {
-      _fail("cannot read the language file " + path.string());
+    if (!problem.empty()) {
+      _fail("the language file " + path.string() + " " + problem);
       return;
     }
     std::string error;
@@ -90,6 +97,8 @@ void LanguageManager::loadData(platform::Context& context) {
       return;
     }
     st.ready = true;
+    platform::log::info("LanguageManager: read " + std::to_string(st.table.size()) +
+                        " strings from " + path.string());
     st.onReady.dispatch();
   });
 }

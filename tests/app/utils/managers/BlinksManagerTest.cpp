@@ -8,6 +8,7 @@
 
 #include "Pimora.h"
 #include "app/support/AppTestSupport.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Random.h"
 #include "platform/display/Container.h"
 #include "utils/managers/BlinksManager.h"
@@ -256,6 +257,34 @@ TEST_F(BlinksManagerTest, TheTimerStepsInUseBlinksEveryTenMilliseconds) {
   EXPECT_NEAR(older->rotation(), 5, 1e-9);
   EXPECT_NEAR(newer->rotation(), -2.5, 1e-9);
   EXPECT_DOUBLE_EQ(pooled->twinkleLevel(), -1) << "pooled blinks do not twinkle";
+}
+
+TEST_F(BlinksManagerTest, HandingOutRetiringGivingBackAndTwinklingAllocateNothing) {
+  auto& ctx = open();
+  BlinksManager::generateBlinks(ctx, {0xFFFFFF});
+  const std::string layerName = "shape1";
+  // Runs one painting session: every blink placed, then the pool runs dry and each pair of
+  // requests retires the oldest blink and places it again, some are given back, and the
+  // twinkle ticks between the requests.
+  auto session = [&] {
+    for (int i = 0; i < 500; ++i) ASSERT_NE(place(layerName, {1, 2}, {1, 2}), nullptr);
+    for (int i = 0; i < 400; ++i) {
+      // With the pool dry the first request retires the oldest and the second yields it.
+      BlinkPtr again = place(layerName, {3, 4}, {3, 4});
+      if (!again) again = place(layerName, {3, 4}, {3, 4});
+      ASSERT_NE(again, nullptr);
+      if (i % 4 == 0) BlinksManager::backBlinkToArr(again.get());
+      scheduler().advanceTime(10);
+    }
+    while (BlinksManager::inUseCount() > 0) {
+      BlinksManager::backBlinkToArr(BlinksManager::inUseAt(0).get());
+    }
+  };
+  session();  // the layer's child list reaches its size
+  const pimora::test::AllocationScope scope;
+  session();
+  EXPECT_EQ(scope.count(), 0u);
+  EXPECT_EQ(BlinksManager::pooledCount(), 500u);
 }
 
 TEST_F(BlinksManagerTest, StopAndStartPauseAndResumeTheTwinkle) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/support/CatalogueTestSupport.h"
@@ -103,6 +105,36 @@ TEST_F(ContentManagerTest, ReadsPictureAttributesAndChildren) {
   EXPECT_TRUE(nested->isNew);
   EXPECT_EQ(nested->showShift, 12);
   EXPECT_DOUBLE_EQ(nested->particleSize, 6) << "a size that is not positive gives the default";
+}
+
+TEST_F(ContentManagerTest, ParticleSizesOutsideTheirRangeGiveTheDefaultWithALogLine) {
+  const struct {
+    const char* size;  // null: no particle child
+    double expected;
+    bool logged;
+  } cases[] = {{nullptr, 6, false}, {"4.5", 4.5, false}, {"50", 50, false}, {"0.5", 0.5, false},
+               {"0", 6, true},      {"-3", 6, true},     {"50.5", 6, true}, {"1e9", 6, true},
+               {"nan", 6, true},    {"inf", 6, true},    {"big", 6, true},  {"", 6, true}};
+  std::string entries;
+  int i = 0;
+  for (const auto& c : cases) {
+    entries += "<content name=\"P" + std::to_string(i) + "\" className=\"CP" + std::to_string(i) +
+               "\">" + (c.size ? "<particle size=\"" + std::string(c.size) + "\"/>" : "") +
+               "</content>";
+    ++i;
+  }
+  ::testing::internal::CaptureStderr();
+  const bool ready = load(catalogue(entries));
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(ready) << log;
+  i = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size ? c.size : "no particle child");
+    const std::string name = "P" + std::to_string(i++);
+    EXPECT_DOUBLE_EQ(record("C" + name)->particleSize, c.expected);
+    EXPECT_EQ(log.find("of \"" + name + "\" is not a number") != std::string::npos, c.logged)
+        << log;
+  }
 }
 
 TEST_F(ContentManagerTest, ParsesThePaletteOnFirstReadAndKeepsIt) {
@@ -305,6 +337,58 @@ TEST_F(ContentManagerTest, StoredProgressMergesByPosition) {
       << "the stored record holds no colours that reach the palette";
 }
 
+TEST_F(ContentManagerTest, WorkLeftOnABoardComesBackInTheNextRun) {
+  const std::string pictures =
+      "<content name=\"Painted\" className=\"CPainted\" visible=\"false\" isNew=\"true\" "
+      "tag=\"all,people\"><palette><color><![CDATA[0x111111]]></color>"
+      "<color><![CDATA[0x222222, 0x232323]]></color></palette></content>" +
+      entry("Started", "all,people") + entry("Untouched", "all,people");
+  ASSERT_TRUE(load(catalogue(pictures)));
+
+  // The board finishes one picture and leaves another half done, writing each record as it
+  // leaves (the records are what the store keeps between runs).
+  ContentVOPtr painted = record("CPainted");
+  for (const ColorVOPtr& color : painted->colorPalette()) {
+    color->filled = true;
+    color->progress = 100;
+  }
+  painted->lastOpen = 2000;
+  ContentManager::addTagToContent(*painted, ContentManager::TAG_LAST_OPEN);
+  ContentManager::addTagToContent(*painted, ContentManager::TAG_FINISHED);
+  store().setData(painted->className, painted->toObject());
+  ContentVOPtr started = record("CStarted");
+  started->colorPalette()[0]->progress = 42;
+  started->lastOpen = 1000;
+  ContentManager::addTagToContent(*started, ContentManager::TAG_LAST_OPEN);
+  store().setData(started->className, started->toObject());
+
+  // The next run reads the same catalogue with the same store.
+  ContentManager::resetForTests();
+  ASSERT_TRUE(load(catalogue(pictures)));
+  ContentVOPtr again = record("CPainted");
+  ASSERT_NE(again, painted) << "a fresh record";
+  EXPECT_TRUE(again->visible);
+  EXPECT_FALSE(again->isNew);
+  EXPECT_DOUBLE_EQ(again->lastOpen, 2000);
+  EXPECT_EQ(again->tag, (Names{"all", "people", "last_open", "finished"}));
+  ASSERT_EQ(again->colorPalette().size(), 2u);
+  EXPECT_EQ(again->colorPalette()[1]->colors, (ColorList{0x222222, 0x232323}));
+  EXPECT_EQ(again->colorPalette()[0]->progress, 100);
+  EXPECT_TRUE(again->isFinished()) << "the stored filled flags make it finished again";
+  EXPECT_EQ(record("CStarted")->colorPalette()[0]->progress, 42);
+  EXPECT_EQ(record("CUntouched")->colorPalette()[0]->progress, 0);
+
+  store().setData(AppManager::HIDE_FINISHED, false);
+  EXPECT_EQ(classNames(ContentManager::getContentByTag("last_open")), (Names{"CStarted"}));
+  EXPECT_EQ(classNames(ContentManager::getContentByTag("finished")), (Names{"CPainted"}));
+  EXPECT_EQ(classNames(ContentManager::getContentByTag("people")),
+            (Names{"CPainted", "CStarted", "CUntouched"}));
+  store().setData(AppManager::HIDE_FINISHED, true);
+  EXPECT_EQ(classNames(ContentManager::getContentByTag("people")),
+            (Names{"CStarted", "CUntouched"}));
+  EXPECT_EQ(classNames(ContentManager::getContentByTag("finished")), (Names{"CPainted"}));
+}
+
 TEST_F(ContentManagerTest, TagsAreAddedOnceAndRemovedOneAtATime) {
   ContentVO record;
   record.tag = {"all", "people", "all"};
@@ -356,16 +440,20 @@ TEST_F(ContentManagerTest, SafeNamesStayInsideTheirFolder) {
 
 TEST_F(ContentManagerTest, MissingOrDamagedCataloguesReportAnError) {
   struct Case {
-    const char* fixture;  // null: no file at all
+    const char* fixture;  // null: no file at all; "/": a folder in its place
     const char* says;
   };
   for (const Case& c :
-       {Case{nullptr, "is missing"}, Case{"malformed.xml", "is damaged"},
-        Case{"wrong_root.xml", "not <contents>"}, Case{"empty.xml", "is damaged"}}) {
+       {Case{nullptr, "is missing"}, Case{"/", "cannot be read: it is not a file"},
+        Case{"malformed.xml", "is damaged"}, Case{"wrong_root.xml", "not <contents>"},
+        Case{"empty.xml", "is damaged"}}) {
     SCOPED_TRACE(c.fixture ? c.fixture : "no file");
     ContentManager::resetForTests();
+    std::filesystem::remove_all(cataloguePath());
+    const bool folder = c.fixture && std::string_view(c.fixture) == "/";
+    if (folder) std::filesystem::create_directories(cataloguePath());
     ::testing::internal::CaptureStderr();
-    const bool ready = c.fixture ? loadFixture(c.fixture) : loadPackage();
+    const bool ready = c.fixture && !folder ? loadFixture(c.fixture) : loadPackage();
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(ready);
     EXPECT_EQ(readyCount_, 0) << "onReady never comes";

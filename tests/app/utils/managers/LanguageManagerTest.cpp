@@ -124,13 +124,20 @@ TEST_F(LanguageManagerTest, AMissingOrBrokenFileReportsOneFailure) {
     const char* xml;
     const char* reason;
   };
-  const Case cases[] = {{"missing", nullptr, "cannot read"},
+  const Case cases[] = {{"missing", nullptr, "is missing"},
+                        {"a folder", "", "cannot be read"},
+                        {"empty", "", "malformed"},
                         {"broken", "<content><strings><string id='a'>", "malformed"},
                         {"no strings", "<content/>", "malformed"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LanguageManager::resetForTests();
-    makeContext(720, 1280, package(c.xml));
+    std::filesystem::path dir = package(c.xml);
+    if (std::string_view(c.name) == "a folder") {
+      std::filesystem::remove(dir / "languages" / "en.xml");
+      std::filesystem::create_directory(dir / "languages" / "en.xml");
+    }
+    makeContext(720, 1280, dir);
     int ready = 0;
     std::string reported;
     auto onReady = LanguageManager::onReady().add([&] { ++ready; });
