@@ -21,6 +21,7 @@
 #include "utils/managers/PaletteGenerator.h"
 #include "utils/managers/ScaleManager.h"
 #include "utils/managers/SoundsManager.h"
+#include "utils/managers/anes/AppAneManager.h"
 #include "utils/view/ScreensManager.h"
 #include "utils/view/TextHelper.h"
 
@@ -60,9 +61,11 @@ void Pimora::addedToStage() {
 void Pimora::_start(platform::Context& context) {
   _buildReferences();
   _keepAwake(context);
-  // The sounds are the first to read a setting, so the store opens with them: on the first
-  // run this writes the defaults and records the first-run time.
+  // The store opens before the first reader of a setting: on the first run this writes the
+  // defaults and records the first-run time.
   LocalStorageManager::getInstance().open(context.paths().data, context.scheduler().wallClockMs());
+  // The device services' first stage; their second stage may run later and blocks nothing.
+  AppAneManager::init(context);
   // The music starts now (when its setting is on), so it plays during loading.
   SoundsManager::init(context.paths().assets / "sounds");
   // Keeping awake is asked for once more with the lifecycle handlers.
@@ -189,6 +192,7 @@ void Pimora::_showFirstScreen() {
 void Pimora::_activateHandler(platform::Context& context) {
   context.scheduler().setFrameRate(kForegroundFrameRate);
   SoundsManager::resumeMusic();
+  AppAneManager::hideNavigation();
 }
 
 void Pimora::_deactivateHandler(platform::Context& context) {
@@ -197,6 +201,7 @@ void Pimora::_deactivateHandler(platform::Context& context) {
 }
 
 void Pimora::_exitingHandler(platform::Context& context) {
+  AppAneManager::dispose();
   BlinksManager::dispose();
   context.tweens().completeAll();
 }
