@@ -17,6 +17,34 @@
 namespace pimora::platform {
 namespace {
 
+/// A group that only gathers its children: no filter, mask or clip that changes their ink.
+bool isPlainGroup(pugi::xml_node node) {
+  if (std::string_view(node.name()) != "g") return false;
+  for (const char* effect : {"filter", "mask", "clip-path", "style"}) {
+    if (node.attribute(effect)) return false;
+  }
+  return true;
+}
+
+/// librsvg measures a straight horizontal or vertical line (a shape whose outline box has no
+/// height or no width) as if its ink also reached the origin of its user space.
+bool straightLineBoxIsWrong(pugi::xml_node node, const RsvgRectangle& logical) {
+  const std::string_view name = node.name();
+  const bool shape = name == "path" || name == "line" || name == "polyline" || name == "polygon";
+  return shape && (logical.width <= 0 || logical.height <= 0);
+}
+
+/// The true ink of such a line: its outline box widened on each axis by the stroke's reach on
+/// the side away from the stray origin (a straight stroke reaches equally to both sides).
+Rect straightLineInk(const RsvgRectangle& ink, const RsvgRectangle& logical) {
+  const auto reach = [](double inkLow, double inkHigh, double low, double high) {
+    return std::max(0.0, std::min(low - inkLow, inkHigh - high));
+  };
+  const double rx = reach(ink.x, ink.x + ink.width, logical.x, logical.x + logical.width);
+  const double ry = reach(ink.y, ink.y + ink.height, logical.y, logical.y + logical.height);
+  return Rect{logical.x - rx, logical.y - ry, logical.width + 2 * rx, logical.height + 2 * ry};
+}
+
 constexpr unsigned kParseFlags = (pugi::parse_default | pugi::parse_doctype) & ~pugi::parse_escapes;
 constexpr unsigned kSaveFlags = pugi::format_raw | pugi::format_no_escapes;
 
@@ -321,17 +349,32 @@ bool SvgDocument::renderElement(std::string_view id, Surface& target,
 }
 
 Rect SvgDocument::layerBounds(std::string_view id) const {
-  if (!handle_ || !element(id)) return {};
+  const pugi::xml_node node = element(id);
+  if (!handle_ || !node) return {};
+  // A plain group is measured as the union of its parts, so that a straight line inside it
+  // (see straightLineInk) cannot stretch it; groups with effects are measured whole.
+  if (isPlainGroup(node)) {
+    Rect box;
+    for (pugi::xml_node child : node.children()) {
+      const pugi::xml_attribute childId = child.attribute("id");
+      if (child.type() == pugi::node_element && childId) {
+        box = box.united(layerBounds(childId.value()));
+      }
+    }
+    return box;
+  }
   const RsvgRectangle viewport{0, 0, std::max(size_.width, 1.0), std::max(size_.height, 1.0)};
   RsvgRectangle ink{};
+  RsvgRectangle logical{};
   const std::string ref = "#" + std::string(id);
   ErrorHolder error;
-  if (!rsvg_handle_get_geometry_for_layer(handle_, ref.c_str(), &viewport, &ink, nullptr,
+  if (!rsvg_handle_get_geometry_for_layer(handle_, ref.c_str(), &viewport, &ink, &logical,
                                           &error.error)) {
     log::warn("art: cannot measure #" + std::string(id) + " of " + source_ + ": " +
               std::string(error.message()));
     return {};
   }
+  if (straightLineBoxIsWrong(element(id), logical)) return straightLineInk(ink, logical);
   return Rect{ink.x, ink.y, ink.width, ink.height};
 }
 

@@ -125,6 +125,34 @@ TEST(SvgDocument, BoundsOfTransformedAndRotatedElements) {
   EXPECT_LE(own.width, 60);
 }
 
+// librsvg alone measures a straight line as if its ink reached its user space's origin; a
+// button's highlight stroke then made the whole button's hit area start at the origin.
+TEST(SvgDocument, StraightLinesAreMeasuredByTheirStrokeOnly) {
+  SvgDocument doc;
+  ASSERT_TRUE(doc.loadString(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="600" height="400">
+      <g transform="translate(300,0)">
+        <path id="across" d="M-88 304 H88" stroke="#fff" stroke-width="4"/>
+        <line id="down" x1="50" y1="100" x2="50" y2="200" stroke="#fff" stroke-width="6"
+              stroke-linecap="round"/>
+        <path id="bent" d="M-88 304 H88 V310" stroke="#fff" stroke-width="4" fill="none"/>
+      </g></svg>)svg"));
+  const struct {
+    const char* id;
+    Rect ink;
+  } cases[] = {
+      {"across", {212, 302, 176, 4}},
+      {"down", {347, 97, 6, 106}},
+      {"bent", {212, 302, 178, 8}},
+  };
+  for (const auto& c : cases) {
+    const Rect box = doc.layerBounds(c.id);
+    EXPECT_NEAR(box.x, c.ink.x, 0.5) << c.id;
+    EXPECT_NEAR(box.y, c.ink.y, 0.5) << c.id;
+    EXPECT_NEAR(box.width, c.ink.width, 0.5) << c.id;
+    EXPECT_NEAR(box.height, c.ink.height, 0.5) << c.id;
+  }
+}
+
 TEST(SvgDocument, EntityColoursSurvive) {
   SvgDocument doc;
   ASSERT_TRUE(doc.loadFile(kFixtures + "entity.svg"));

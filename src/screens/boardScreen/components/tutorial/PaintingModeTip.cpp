@@ -20,8 +20,7 @@ void PaintingModeTip::_init() {
   platform::Context* context = stage() ? stage()->context() : nullptr;
   if (context != nullptr) _art = context->art().create(ART);
   if (_art) {
-    // The arrow's point, at the top centre of the art, is the tip's origin.
-    _art->setX(-context->art().size(ART).width / 2);
+    // The art is drawn about the arrow's point, which is the tip's origin.
     addChild(_art);
     TutorialArt::setText(_art, "copy1Tfd",
                          LanguageManager::getCopy("choose_how_you_want_to_paint"));

@@ -19,8 +19,7 @@ void SpeedUpTip::_init() {
   platform::Context* context = stage() ? stage()->context() : nullptr;
   if (context != nullptr) _art = context->art().create(ART);
   if (_art) {
-    const platform::Size size = context->art().size(ART);
-    _art->setPosition(-size.width - BUTTON_GAP, -size.height / 2);
+    // The art is drawn left of its origin, the place the tip comes to rest at.
     addChild(_art);
     TutorialArt::setText(_art, "copyTfd",
                          LanguageManager::getCopy("accelerate_spreading_glitter_for_30_seconds"));

@@ -15,8 +15,6 @@ class SpeedUpTip : public AbstractSprite {
   /// Seconds before the tip slides into place, and the slide's length.
   static constexpr double APPEAR_DELAY = 1.2;
   static constexpr double APPEAR_TIME = 0.5;
-  /// Design pixels between the arrow's point and the origin, for the button itself.
-  static constexpr double BUTTON_GAP = 70;
 
   SpeedUpTip();
 
