@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/support/BoardTestSupport.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/display/Stage.h"
 #include "platform/input/GestureEvent.h"
 #include "platform/raster/SurfaceOps.h"
@@ -309,6 +310,20 @@ TEST_F(LayersManagerTest, GlitterAndBlinksGoToTheActiveRegionOnly) {
   manager->setShowActiveLayerOnlyAndHideOthers(false);
   EXPECT_TRUE(manager->layer("shape1")->visible());
   EXPECT_TRUE(manager->layer("blink")->visible());
+}
+
+TEST_F(LayersManagerTest, RoutingGlitterIntoTheActiveRegionAllocatesNothing) {
+  const auto manager = board();
+  manager->setActiveLayer("1");
+  zoom(1.5, {300, 600});
+  const Surface grain = Surface::filled(6, 6, kRed);
+  manager->addParticle(grain, {150, 500});
+  const pimora::test::AllocationScope scope;
+  for (int i = 0; i < 2000; ++i) {
+    manager->addParticle(grain, {100.0 + (i % 300), 450.0 + (i % 400) * 0.9});
+  }
+  EXPECT_EQ(scope.count(), 0u);
+  EXPECT_GT(platform::countSetPixels(*manager->layer("shape1")->bitmapData()), 1000u);
 }
 
 TEST_F(LayersManagerTest, AFillCoversTheRegionAndKeepsEarlierGlitterOnTop) {
