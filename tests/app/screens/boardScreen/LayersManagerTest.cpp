@@ -122,6 +122,24 @@ TEST_F(LayersManagerTest, BuildsPreviewRegionsInReverseChildOrderBlinkLayerAndOv
   EXPECT_EQ(manager->origRect(), (platform::Rect{0, 0, 720, 1280}));
 }
 
+TEST_F(LayersManagerTest, APictureInTheExampleFormatYieldsOneRegionPerPaletteColour) {
+  const auto manager = board("sun", 3);
+  EXPECT_EQ(manager->layersNo(), 5u);
+  // Regions come in reverse child order: colour 1 is the rays (child 3), colour 3 the cheeks.
+  const auto content = testing::pictureContent("sun");
+  const char* regions[] = {"shape1", "shape2", "shape3"};
+  for (int c = 1; c <= 3; ++c) {
+    const platform::ArtElement child = content.childAt(4 - c);
+    const LayerPtr region = manager->layer(regions[c - 1]);
+    ASSERT_TRUE(region);
+    EXPECT_DOUBLE_EQ(region->x(), 210 + child.position().x) << child.name();
+    EXPECT_DOUBLE_EQ(region->y(), 490 + child.position().y) << child.name();
+    EXPECT_EQ(region->layerWidth(),
+              static_cast<unsigned>(std::trunc(child.boundsInParent().width)));
+  }
+  EXPECT_EQ(manager->layersCont()->numChildren(), 5);
+}
+
 TEST_F(LayersManagerTest, AMissingArtFileBuildsNothingAndNeverSignals) {
   const auto manager = board("missing");
   EXPECT_EQ(conversions_, 0);
