@@ -16,6 +16,7 @@
 #include "screens/homeScreen/HomeScreen.h"
 #include "utils/managers/BlinksManager.h"
 #include "utils/managers/ContentManager.h"
+#include "utils/managers/FilesManager.h"
 #include "utils/managers/LanguageManager.h"
 #include "utils/managers/LocalStorageManager.h"
 #include "utils/managers/PaletteGenerator.h"
@@ -64,6 +65,8 @@ void Pimora::_start(platform::Context& context) {
   // The store opens before the first reader of a setting: on the first run this writes the
   // defaults and records the first-run time.
   LocalStorageManager::getInstance().open(context.paths().data, context.scheduler().wallClockMs());
+  // Saved work lives in the storage directory and picture art in the package.
+  FilesManager::init(context);
   // The device services' first stage; their second stage may run later and blocks nothing.
   AppAneManager::init(context);
   // The music starts now (when its setting is on), so it plays during loading.
