@@ -12,6 +12,7 @@
 #include "platform/core/Signal.h"
 #include "platform/display/Stage.h"
 #include "platform/services/Device.h"
+#include "platform/services/Vibration.h"
 
 namespace pimora::platform {
 
@@ -41,6 +42,12 @@ class Context {
   TweenEngine& tweens() { return tweens_; }
   ArtLibrary& art() { return art_; }
   Device& device() { return *device_; }
+  /// The vibration motor (a DesktopVibration unless replaced).
+  Vibration& vibration() { return *vibration_; }
+  /// Replaces the vibration service (tests, other platforms); null keeps the current one.
+  void setVibration(std::unique_ptr<Vibration> vibration) {
+    if (vibration) vibration_ = std::move(vibration);
+  }
   Stage& stage() { return *stage_; }
   const StagePtr& stagePtr() const { return stage_; }
   const Paths& paths() const { return paths_; }
@@ -65,6 +72,7 @@ class Context {
   TweenEngine tweens_;
   ArtLibrary art_;
   std::unique_ptr<Device> device_;
+  std::unique_ptr<Vibration> vibration_ = std::make_unique<DesktopVibration>();
   StagePtr stage_;
   Signal<> onActivate_;
   Signal<> onDeactivate_;
