@@ -60,6 +60,9 @@ void ColorPicker::_init() {
                           platform::Matrix::translation(-_paletteOrigin.x, -_paletteOrigin.y));
     }
   }
+  // The panel is centred on the picker's position.
+  const platform::Rect b = _colorPickerView->getBounds(_colorPickerView.get());
+  _colorPickerView->setPosition(-(b.x + b.width / 2), -(b.y + b.height / 2));
   addChild(_colorPickerView);
   if (!_colorVO->colors.empty()) _setSwatch(_colorVO->colors.front());
   AbstractSprite::_init();

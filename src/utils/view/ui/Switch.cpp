@@ -13,11 +13,21 @@ Switch::Switch(platform::ClipPtr view, bool checked)
 
 Switch::~Switch() = default;
 
+platform::Clip* Switch::frames() const {
+  if (!_view || _view->totalFrames() > 0) return _view.get();
+  for (const platform::DisplayObjectPtr& child : _view->children()) {
+    auto* clip = dynamic_cast<platform::Clip*>(child.get());
+    if (clip && clip->totalFrames() > 0) return clip;
+  }
+  return _view.get();
+}
+
 void Switch::setChecked(bool value, bool noNotification, bool noSound) {
   AbstractSwitch::setChecked(value, noNotification, noSound);
-  if (_view) _view->gotoAndStop(value ? "on" : "off");
+  platform::Clip* states = frames();
+  if (states) states->gotoAndStop(value ? "on" : "off");
   if (!noNotification && _signalOnChanged) {
-    _signalOnChanged->dispatch(*this, _checked, _view ? _view->currentFrame() : 0, noSound);
+    _signalOnChanged->dispatch(*this, _checked, states ? states->currentFrame() : 0, noSound);
   }
 }
 

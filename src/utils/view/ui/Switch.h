@@ -15,6 +15,9 @@ class Switch : public AbstractSwitch {
   /// dispatches (this, the state, the art's frame, noSound).
   void setChecked(bool value, bool noNotification = false, bool noSound = false) override;
   const platform::ClipPtr& view() const { return _view; }
+  /// The clip holding the "on" and "off" frames: the art itself, or else its first child
+  /// with frames (art whose other parts must stay outside the frames).
+  platform::Clip* frames() const;
 
  protected:
   /// The base set-up, then the art is added, the switch scaled by the content scale factor

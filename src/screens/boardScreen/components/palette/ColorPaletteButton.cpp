@@ -16,6 +16,12 @@ ColorPaletteButton::ColorPaletteButton(platform::ClipPtr view, ColorVOPtr colorV
     : _view(std::move(view)), _colorVO(std::move(colorVO)) {
   if (!_colorVO) _colorVO = std::make_shared<ColorVO>();
   setupBkgn();
+  // The glitter texture is larger than the disc (it is shifted at random): the body keeps
+  // to the disc's square.
+  if (const platform::DisplayObjectPtr bkgn = _child("body", "bkgn")) {
+    const platform::Rect disc = bkgn->getBounds(bkgn->parent());
+    bkgn->parent()->setClipRect(disc);
+  }
   if (const platform::DisplayObjectPtr mark = filledMark())
     mark->setVisible(_colorVO->progress == 100);
   if (platform::Clip* r = ring()) r->gotoAndStop(_colorVO->progress);
