@@ -129,8 +129,11 @@ void ColorPicker::_stage_mouseMoveHandler(PointerEvent& event) {
     Container* holder = parent();
     if (!holder) return;
     const platform::Point p = holder->globalToLocal(event.stagePoint());
-    const double w = width();
-    const double h = height();
+    // The panel's size without its drag shadow (a filter, not part of the panel).
+    const platform::Rect size =
+        _colorPickerView ? _colorPickerView->getBounds(holder) : getBounds(holder);
+    const double w = size.width;
+    const double h = size.height;
     const double stageW = ScaleManager::stageWidth();
     const double stageH = ScaleManager::stageHeight();
     const double minX = w / 2, minY = h / 2;
