@@ -39,10 +39,13 @@ class ColorPickerTest : public testing::ToolsTest {
 
 TEST_F(ColorPickerTest, SlidingOverTheFieldAnnouncesTheShadesOfThePixelUnderTheFinger) {
   auto picker = make();
+  bool first = true;
   for (const auto& [x, y] :
        {std::pair{20.0, 100.0}, std::pair{150.0, 30.0}, std::pair{280.0, 180.0}}) {
     const platform::Point p = fieldPoint(*picker, x, y);
-    stage().dispatchPointer(PointerPhase::Move, p.x, p.y);
+    // The press picks at once, then every move of the held finger.
+    stage().dispatchPointer(first ? PointerPhase::Down : PointerPhase::Move, p.x, p.y);
+    first = false;
     ASSERT_FALSE(lists.empty());
     EXPECT_EQ(lists.back().size(), 21u);
     const std::uint32_t pixel =
@@ -54,6 +57,11 @@ TEST_F(ColorPickerTest, SlidingOverTheFieldAnnouncesTheShadesOfThePixelUnderTheF
   const platform::Point corner = fieldPoint(*picker, 1, 1);
   stage().dispatchPointer(PointerPhase::Move, corner.x, corner.y);
   EXPECT_EQ(lists.size(), 3u);
+  stage().dispatchPointer(PointerPhase::Up, corner.x, corner.y);
+  // A mouse passing over the field without a press picks nothing.
+  const platform::Point p = fieldPoint(*picker, 150, 100);
+  stage().dispatchPointer(PointerPhase::Move, p.x, p.y);
+  EXPECT_EQ(lists.size(), 3u);
   EXPECT_FALSE(picker->pickAt(-5, 10));
   EXPECT_FALSE(picker->pickAt(10000, 10));
 }
@@ -62,8 +70,9 @@ TEST_F(ColorPickerTest, ResetAfterSeveralPicksAnnouncesExactlyTheStartingList) {
   auto picker = make();
   for (double x : {30.0, 90.0, 160.0, 240.0}) {
     const platform::Point p = fieldPoint(*picker, x, 100);
-    stage().dispatchPointer(PointerPhase::Move, p.x, p.y);
+    stage().dispatchPointer(x == 30 ? PointerPhase::Down : PointerPhase::Move, p.x, p.y);
   }
+  stage().dispatchPointer(PointerPhase::Up, 0, 0);
   ASSERT_EQ(lists.size(), 4u);
   vo->colors = lists.back();  // the board made the last pick the record's list
   const platform::Point reset = partMiddle(*picker, "resetBtn");
@@ -131,7 +140,9 @@ TEST_F(ColorPickerTest, CloseHidesAndShowReturnsToWhereItWas) {
   EXPECT_DOUBLE_EQ(picker->scaleX(), 0.75);
   // Hidden, nothing is picked.
   const platform::Point p = fieldPoint(*picker, 150, 100);
-  stage().dispatchPointer(PointerPhase::Move, p.x, p.y);
+  stage().dispatchPointer(PointerPhase::Down, p.x, p.y);
+  stage().dispatchPointer(PointerPhase::Move, p.x + 5, p.y);
+  stage().dispatchPointer(PointerPhase::Up, p.x + 5, p.y);
   EXPECT_TRUE(lists.empty());
   picker->show();
   scheduler().runFor(600);

@@ -74,7 +74,8 @@ TEST_P(ToolsDemoTest, RendersThePaletteButtonsSwitchesAndPicker) {
   // A pick in the field's middle, as a finger would.
   const platform::Point fieldMiddle =
       picker->view()->getChildByName("palette")->localToGlobal({150, 60});
-  st.dispatchPointer(platform::PointerPhase::Move, fieldMiddle.x, fieldMiddle.y);
+  st.dispatchPointer(platform::PointerPhase::Down, fieldMiddle.x, fieldMiddle.y);
+  st.dispatchPointer(platform::PointerPhase::Up, fieldMiddle.x, fieldMiddle.y);
   palette->setColorPalette(picker->colors());
   scheduler().runFor(1000);
 
