@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,44 @@ TEST_F(ScrollerTest, AFlickOf40PixelsIn4MsIsThrownAtTheCap) {
   EXPECT_FALSE(scroller->isScrolling());
   EXPECT_GE(scroller->contentContainer()->x(), 720.0 - 3000);
   EXPECT_LE(scroller->contentContainer()->x(), 0);
+}
+
+TEST_F(ScrollerTest, AThrowPastTheEndOvershootsAndSettlesOntoItWithinTheTolerance) {
+  auto scroller = strip(10);  // range -280..0
+  scroller->contentContainer()->setX(-200);
+  at(0, PointerPhase::Down, 400);
+  at(100, PointerPhase::Move, 380);
+  at(110, PointerPhase::Move, 340);  // -4000 px/s towards the right end
+  at(110, PointerPhase::Up, 340);
+  double lowest = 0;
+  double restedAt = -1;
+  for (int frame = 0; frame < 60 * 12; ++frame) {
+    scheduler().step(1000.0 / 60);
+    lowest = std::min(lowest, scroller->contentContainer()->x());
+    if (!scroller->isScrolling()) {
+      restedAt = scheduler().now() - 110;
+      break;
+    }
+  }
+  EXPECT_LT(lowest, -280);  // it passed the bound
+  EXPECT_DOUBLE_EQ(scroller->contentContainer()->x(), -280);
+  ASSERT_GT(restedAt, 0);
+  EXPECT_GE(restedAt, 500);  // at least the shortest glide
+  EXPECT_LE(restedAt, 10000 + 1000 + 20);
+}
+
+TEST_F(ScrollerTest, ASlowThrowGlidesAtLeastHalfASecondAndStaysInBounds) {
+  auto scroller = strip(30);
+  scroller->contentContainer()->setX(-1000);
+  at(0, PointerPhase::Down, 400);
+  at(100, PointerPhase::Move, 399);
+  at(200, PointerPhase::Move, 398);  // -10 px/s
+  at(200, PointerPhase::Up, 398);
+  scheduler().runFor(450);
+  EXPECT_TRUE(scroller->isScrolling());
+  scheduler().runFor(100);
+  EXPECT_FALSE(scroller->isScrolling());
+  EXPECT_NEAR(scroller->contentContainer()->x(), -1000 - 2 - 1, 0.5);  // v x 0.5 s / 5 = 1 px
 }
 
 TEST_F(ScrollerTest, ReleaseVelocityComesFromTheLastStepAndIsCapped) {
