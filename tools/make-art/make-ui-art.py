@@ -228,7 +228,11 @@ def toggle_view():
       <rect x="8" y="12" width="184" height="56" rx="28" fill="none" stroke="#ffffff" stroke-opacity="0.4" stroke-width="2"/>
     </g>
     <g data-name="off">
+      <rect x="8" y="12" width="184" height="56" rx="28" fill="{DEEP}" fill-opacity="0.45"/>
       <rect x="8" y="12" width="184" height="56" rx="28" fill="none" stroke="{AQUA2}" stroke-opacity="0.55" stroke-width="2.5"/>
+      <circle cx="88" cy="40" r="3.5" fill="{AQUA}" fill-opacity="0.6"/>
+      <circle cx="100" cy="40" r="3.5" fill="{AQUA}" fill-opacity="0.6"/>
+      <circle cx="112" cy="40" r="3.5" fill="{AQUA}" fill-opacity="0.6"/>
     </g>
   </g>
   <text data-name="label_tfd" x="100" y="49" font-family="AsapBold" font-weight="bold" font-size="26" fill="{TEAL}" text-anchor="middle">Label</text>
