@@ -39,4 +39,430 @@ def sun():
     return p
 
 
-ALL = [sun]
+
+def tulips():
+    p = Picture('Tulip02', 680, 800)
+    side = p.region('petals', 0xfb72a9)
+    middle = p.region('middle_petals', 0xe8457f)
+    stems = p.region('stems', 0x5fbf6a)
+    leaves = p.region('leaves', 0x3e9a52)
+    pot = p.region('pot', 0xd9824b)
+    rim = p.region('rim', 0xc06a3a)
+    bug = p.region('ladybug', 0xe8453c)
+    heads = [(200, 250, 80), (340, 170, 95), (490, 270, 80)]
+    bases = [(300, 600), (340, 600), (380, 600)]
+    for (hx, hy, s), (bx, by) in zip(heads, bases):
+        p.part(ribbon([(bx, by), ((bx + hx) / 2, (by + hy) / 2 + 40), (hx, hy + 0.7 * s)], 26),
+               stems)
+    p.part(leaf(320, 590, 230, 80, -130), leaves)
+    p.part(leaf(360, 590, 240, 85, -45), leaves)
+    for hx, hy, s in heads:
+        base = (hx, hy + 0.8 * s)
+        p.part(petal(base[0], base[1], 1.7 * s, 0.95 * s, -118), side)
+        p.part(petal(base[0], base[1], 1.7 * s, 0.95 * s, -62), side)
+        p.part(petal(base[0], base[1], 1.65 * s, 1.05 * s, -90, tip=0.3), middle)
+        p.detail(open_curve([(hx, hy + 0.55 * s), (hx - 0.05 * s, hy - 0.2 * s),
+                             (hx, hy - 0.6 * s)]), width=3)
+    p.part(poly([(235, 640), (445, 640), (415, 780), (265, 780)]), pot)
+    p.part(rect(215, 600, 250, 50, 12), rim)
+    p.detail(open_curve([(260, 700), (340, 712), (420, 700)]), width=3)
+    # a ladybug on the right leaf
+    p.part(circle(505, 465, 26), bug)
+    p.detail(circle(520, 444, 11), fill=INK)
+    p.detail(line((505, 439), (492, 490)), width=3)
+    for x, y in [(495, 460), (512, 477), (520, 460), (494, 478)]:
+        p.detail(circle(x, y, 4.5), fill=INK, stroke=None)
+    return p
+
+
+def cat():
+    p = Picture('Cat03', 680, 800)
+    fur = p.region('fur', 0xf2a65a)
+    belly = p.region('belly', 0xfdf1e0)
+    collar = p.region('collar', 0x4ccbd2)
+    inner = p.region('inner_ears', 0xf7a1b5)
+    nose = p.region('nose', 0xf06b9a)
+    stripes = p.region('stripes', 0xd9822b)
+    bell = p.region('bell', 0xf9d648)
+    cushion = p.region('cushion', 0xa58be0)
+    p.part(ellipse(340, 725, 290, 62), cushion)
+    p.detail(open_curve([(90, 735), (340, 770), (590, 735)]), width=3)
+    p.part(ribbon([(455, 660), (590, 620), (620, 500), (575, 420)], 46, 30), fur)
+    p.part(ellipse(340, 560, 150, 165), fur)
+    p.part(ellipse(340, 600, 82, 115), belly)
+    p.part(ellipse(280, 710, 48, 30), fur)
+    p.part(ellipse(400, 710, 48, 30), fur)
+    for x in (265, 280, 295, 385, 400, 415):
+        p.detail(line((x, 695), (x, 715)), width=3)
+    p.part(tri((195, 250), (215, 95), (320, 195)), fur)
+    p.part(tri((485, 250), (465, 95), (360, 195)), fur)
+    p.part(tri((220, 215), (228, 140), (285, 195)), inner)
+    p.part(tri((460, 215), (452, 140), (395, 195)), inner)
+    p.part(rect(240, 385, 200, 34, 17), collar)
+    p.part(ellipse(340, 285, 155, 125), fur)
+    for dx, h in ((-40, 55), (0, 70), (40, 55)):
+        p.part(ellipse(340 + dx, 175 + h / 2, 9, h / 2), stripes)
+    p.part(ellipse(340, 350, 78, 48), belly)
+    p.part(tri((315, 322), (365, 322), (340, 350)), nose)
+    p.part(circle(340, 448, 24), bell)
+    p.detail(line((318, 448), (362, 448)), width=3)
+    p.detail(circle(340, 458, 4), fill=INK, stroke=None)
+    for x in (280, 400):
+        p.detail(ellipse(x, 275, 19, 26), fill=INK)
+        p.detail(circle(x + 6, 266, 6), fill='#ffffff', stroke=None)
+    p.detail(open_curve([(340, 350), (325, 372), (305, 368)]), width=4)
+    p.detail(open_curve([(340, 350), (355, 372), (375, 368)]), width=4)
+    for y, dy in ((338, -8), (352, 0), (366, 8)):
+        p.detail(line((250, y), (165, y + dy * 2)), width=3)
+        p.detail(line((430, y), (515, y + dy * 2)), width=3)
+    return p
+
+
+def apple():
+    p = Picture('Apple04', 680, 760)
+    red = p.region('apple', 0xe8453c)
+    leaf_r = p.region('leaf', 0x8bc34a)
+    stem = p.region('stem', 0x8d5a3b)
+    shine = p.region('shine', 0xf48a7f)
+    worm = p.region('worm', 0xd4e157)
+    p.part(ribbon([(335, 250), (340, 180), (365, 110)], 24, 18), stem)
+    half = [(340, 235), (270, 195), (170, 215), (110, 320), (115, 470), (170, 600), (255, 690),
+            (310, 690)]
+    p.part(symmetric(half, 340), red)
+    p.part(leaf(362, 150, 170, 80, -25), leaf_r)
+    p.detail(line((375, 144), (510, 80)), width=3)
+    p.part(ellipse(215, 360, 32, 72, rot=20), shine)
+    p.part(ellipse(205, 470, 14, 20, rot=20), shine)
+    p.detail(ellipse(480, 470, 34, 22, rot=-20), fill=INK)
+    p.part(ribbon([(485, 468), (530, 440), (560, 390)], 40, 34), worm)
+    p.part(circle(575, 360, 42), worm)
+    p.detail(circle(563, 348, 8), fill=INK)
+    p.detail(circle(593, 348, 8), fill=INK)
+    p.detail(crescent_smile(578, 372, 34, 12), width=4)
+    p.detail(arc(525, 430, 20, 20, 150, 250, 10), width=3)
+    return p
+
+
+def fish():
+    p = Picture('Fish05', 700, 640)
+    body = p.region('body', 0xf59b2b)
+    stripes = p.region('stripes', 0xfdf1e0)
+    fins = p.region('fins', 0xe8602c)
+    bubbles = p.region('bubbles', 0xbfe9f7)
+    weed = p.region('seaweed', 0x5fbf6a)
+    pebbles = p.region('pebbles', 0xb0a89a)
+    starfish = p.region('starfish', 0xfb72a9)
+    p.part(ribbon([(80, 620), (60, 520), (95, 430), (70, 330)], 34, 16), weed)
+    p.part(ribbon([(130, 620), (150, 540), (125, 470)], 28, 14), weed)
+    p.part(ribbon([(620, 620), (645, 520), (610, 440)], 34, 16), weed)
+    for x, y, rx, ry in ((230, 600, 60, 30), (330, 610, 45, 24), (420, 605, 55, 28)):
+        p.part(ellipse(x, y, rx, ry), pebbles)
+    p.part(star(560, 575, 52, 24, 5, smooth=True), starfish)
+    p.part(spline([(230, 300), (110, 190), (130, 300), (110, 410)]), fins)
+    p.part(spline([(290, 210), (360, 120), (460, 150), (470, 215)]), fins)
+    p.part(spline([(330, 400), (370, 470), (430, 460), (440, 400)]), fins)
+    p.part(ellipse(370, 300, 195, 118), body)
+    p.part(ellipse(320, 300, 26, 100), stripes)
+    p.part(ellipse(420, 300, 24, 108), stripes)
+    p.part(petal(330, 330, 90, 50, 160), fins)
+    p.detail(circle(495, 275, 26), fill='#ffffff')
+    p.detail(circle(503, 275, 12), fill=INK)
+    p.detail(arc(540, 330, 22, 14, 200, 300, 10), width=4)
+    for x, y, r in ((590, 200, 22), (615, 130, 16), (585, 75, 12), (640, 60, 9)):
+        p.part(circle(x, y, r), bubbles)
+    return p
+
+
+def butterfly():
+    p = Picture('Butterfly06', 700, 640)
+    upper = p.region('upper_wings', 0x9b6be0)
+    lower = p.region('lower_wings', 0xfb72a9)
+    spots = p.region('spots', 0xf9d648)
+    dots = p.region('dots', 0x4ccbd2)
+    body = p.region('body', 0x5a4a6e)
+    tips = p.region('antenna_tips', 0xf59b2b)
+    cx = 350
+    lw = spline([(cx - 10, 330), (220, 330), (150, 420), (170, 530), (260, 540), (cx - 10, 420)])
+    uw = spline([(cx - 10, 300), (270, 160), (140, 80), (60, 150), (90, 280), (200, 340)])
+    p.part(lw, lower)
+    p.part(lw.mirror_x(cx), lower)
+    p.part(uw, upper)
+    p.part(uw.mirror_x(cx), upper)
+    for x, y, r in ((170, 170, 42), (250, 250, 26), (115, 250, 20)):
+        p.part(circle(x, y, r), spots)
+        p.part(circle(2 * cx - x, y, r), spots)
+    for x, y, r in ((210, 470, 24), (265, 420, 15)):
+        p.part(circle(x, y, r), dots)
+        p.part(circle(2 * cx - x, y, r), dots)
+    p.part(ellipse(cx, 360, 22, 150), body)
+    p.part(circle(cx, 195, 34), body)
+    for side in (-1, 1):
+        p.detail(open_curve([(cx + side * 12, 165), (cx + side * 40, 100), (cx + side * 80, 60)]),
+                 width=4)
+        p.part(circle(cx + side * 88, 55, 16), tips)
+    p.detail(circle(cx - 12, 190, 6), fill='#ffffff', stroke=None)
+    p.detail(circle(cx + 12, 190, 6), fill='#ffffff', stroke=None)
+    for y in (280, 330, 380, 430):
+        p.detail(arc(cx, y, 18, 8, 20, 160, 8), width=3)
+    return p
+
+
+def cupcake():
+    p = Picture('Cupcake07', 640, 760)
+    frosting = p.region('frosting', 0xf9a8c9)
+    wrapper = p.region('wrapper', 0x4ccbd2)
+    pleats = p.region('pleats', 0x2fa8b3)
+    cherry = p.region('cherry', 0xe8453c)
+    stem = p.region('cherry_stem', 0x5fbf6a)
+    yellow = p.region('sprinkles_yellow', 0xf9d648)
+    blue = p.region('sprinkles_blue', 0x6fc3f0)
+    plate = p.region('plate', 0xd8e3e7)
+    p.part(ellipse(320, 680, 280, 55), plate)
+    top_y, bot_y, tl, tr, bl, br = 430, 680, 130, 510, 180, 460
+    n = 8
+    for i in range(n):
+        a, b = i / n, (i + 1) / n
+        quad = [(tl + (tr - tl) * a, top_y), (tl + (tr - tl) * b, top_y),
+                (bl + (br - bl) * b, bot_y), (bl + (br - bl) * a, bot_y)]
+        p.part(poly(quad), wrapper if i % 2 == 0 else pleats)
+    p.part(ellipse(320, 410, 215, 70), frosting)
+    p.part(ellipse(320, 335, 165, 62), frosting)
+    p.part(ellipse(320, 268, 112, 52), frosting)
+    p.part(spline([(250, 240), (320, 150), (390, 240), (320, 262)]), frosting)
+    p.part(ribbon([(330, 160), (345, 100), (380, 60)], 10), stem)
+    p.part(circle(320, 168, 42), cherry)
+    p.detail(arc(305, 160, 20, 20, 200, 260, 8), stroke='#ffffff', width=5, punch=False)
+    spr = [(200, 410, 20), (260, 440, -30), (380, 430, 40), (440, 400, -10), (240, 340, 60),
+           (330, 360, -50), (400, 330, 10), (290, 290, 30), (360, 280, -20), (170, 385, 80),
+           (470, 420, 70), (320, 420, 0)]
+    for k, (x, y, a) in enumerate(spr):
+        p.part(capsule(x, y, 34, 12, a), yellow if k % 2 == 0 else blue)
+    return p
+
+
+
+def house():
+    p = Picture('House08', 700, 760)
+    sky = p.region('sky', 0xbfe9f7)
+    grass = p.region('grass', 0x7cc96b)
+    wall = p.region('wall', 0xf5d9a8)
+    roof = p.region('roof', 0xe8602c)
+    door = p.region('door', 0x8d5a3b)
+    windows = p.region('windows', 0x9fd9f0)
+    chimney = p.region('chimney', 0xb5523a)
+    path = p.region('path', 0xd9c7a0)
+    crown = p.region('tree_crown', 0x3e9a52)
+    trunk = p.region('trunk', 0x6d4c35)
+    sun_r = p.region('sun', 0xf9d648)
+    clouds = p.region('clouds', 0xeaf4ff)
+    flowers = p.region('flowers', 0xfb72a9)
+    p.part(rect(4, 4, 692, 752), sky)
+    p.part(circle(590, 110, 55), sun_r)
+    p.part(blob(170, 110, 95, 40, 7, 0.35), clouds)
+    p.part(blob(420, 170, 70, 30, 5, 0.35), clouds)
+    p.part(band([(4, 520), (200, 470), (460, 500), (696, 460)], bottom=756), grass)
+    p.part(rect(560, 360, 34, 190), trunk)
+    p.part(blob(577, 320, 95, 110, 9, 0.25), crown)
+    p.part(rect(390, 190, 50, 110), chimney)
+    p.part(rect(140, 330, 320, 230), wall)
+    p.part(poly([(110, 340), (300, 190), (490, 340)]), roof)
+    p.part(rect(260, 420, 80, 140, 8), door)
+    p.detail(circle(325, 495, 6), fill=INK)
+    for x in (170, 370):
+        p.part(rect(x, 380, 70, 70, 6), windows)
+        p.detail(line((x + 35, 380), (x + 35, 450)), width=4)
+        p.detail(line((x, 415), (x + 70, 415)), width=4)
+    p.part(poly([(275, 565), (325, 565), (380, 756), (220, 756)]), path)
+    for x, y in ((90, 620), (150, 680), (470, 640), (620, 690), (540, 600)):
+        p.part(star(x, y, 20, 11, 5, smooth=True), flowers)
+        p.detail(circle(x, y, 5), fill='#f9d648', width=3)
+    for x, y in ((60, 540), (420, 600), (640, 560)):
+        p.detail(open_curve([(x - 8, y), (x, y - 20), (x + 8, y)]), width=3)
+    return p
+
+
+def mountains():
+    p = Picture('Mountains09', 700, 800)
+    sky = p.region('sky', 0xa9dcf2)
+    far = p.region('far_mountains', 0x8fa8c8)
+    near = p.region('near_mountains', 0x6b7fa3)
+    snow = p.region('snow', 0xf3f7fb)
+    sun_r = p.region('sun', 0xfbd76b)
+    clouds = p.region('clouds', 0xe6f1fb)
+    lake = p.region('lake', 0x5fb3d9)
+    meadow = p.region('meadow', 0x8cc56b)
+    hills = p.region('hills', 0x5e9e4f)
+    pines = p.region('pines', 0x2f6b45)
+    pines2 = p.region('pines_light', 0x3f8a55)
+    trunks = p.region('trunks', 0x6d4c35)
+    rocks = p.region('rocks', 0x9a9389)
+    flowers = p.region('flowers', 0xf47c9b)
+    p.part(rect(4, 4, 692, 792), sky)
+    p.part(circle(545, 130, 50), sun_r)
+    p.part(blob(170, 120, 80, 28, 6, 0.35), clouds)
+    p.part(blob(400, 80, 60, 22, 5, 0.35), clouds)
+    far_pts = [(4, 420), (90, 300), (160, 350), (280, 190), (360, 290), (440, 230), (560, 330),
+               (640, 260), (696, 310), (696, 470), (4, 470)]
+    p.part(poly(far_pts), far)
+    p.part(poly([(280, 190), (318, 245), (298, 238), (282, 262), (262, 236), (240, 250)]), snow)
+    p.part(poly([(440, 230), (470, 262), (452, 258), (438, 275), (424, 258), (410, 265)]), snow)
+    p.part(poly([(640, 260), (664, 284), (648, 282), (636, 296), (622, 282)]), snow)
+    near_pts = [(4, 470), (140, 330), (220, 410), (330, 300), (460, 440), (540, 380), (696, 480),
+                (696, 540), (4, 540)]
+    p.part(poly(near_pts), near)
+    p.part(poly([(330, 300), (375, 350), (352, 345), (334, 370), (314, 345), (288, 352)]), snow)
+    p.part(poly([(140, 330), (176, 367), (156, 362), (140, 382), (124, 362), (104, 368)]), snow)
+    p.detail(open_curve([(330, 300), (345, 380), (320, 450)]), width=3)
+    p.detail(open_curve([(140, 330), (150, 400), (130, 460)]), width=3)
+    p.part(band([(4, 530), (200, 515), (420, 528), (696, 520)], bottom=600), lake)
+    for y, x0, x1 in ((550, 120, 260), (570, 380, 560), (585, 200, 330)):
+        p.detail(line((x0, y), (x1, y)), stroke='#ffffff', width=4, punch=False)
+    p.part(band([(4, 590), (250, 600), (470, 585), (696, 600)], bottom=796), meadow)
+    p.part(band([(4, 640), (150, 610), (280, 660), (330, 796)], bottom=796), hills)
+    for x, y, h, region in ((520, 610, 150, pines), (600, 640, 120, pines2), (460, 660, 110, pines2),
+                            (90, 580, 120, pines), (170, 600, 95, pines2)):
+        p.part(rect(x - 8, y + h * 0.85, 16, h * 0.22), trunks)
+        for k in range(3):
+            top = y + k * h * 0.25
+            half = h * (0.22 + 0.08 * k)
+            p.part(poly([(x, top), (x + half, top + h * 0.4), (x - half, top + h * 0.4)]), region)
+    for x, y, rx, ry in ((380, 730, 50, 30), (440, 750, 30, 20), (660, 730, 30, 24)):
+        p.part(ellipse(x, y, rx, ry), rocks)
+    for x, y in ((250, 720), (560, 760), (330, 770), (160, 760), (610, 770)):
+        p.part(star(x, y, 14, 7, 5, smooth=True), flowers)
+    for x, y in ((230, 200), (270, 170), (480, 150)):
+        p.detail(open_curve([(x - 16, y), (x - 8, y - 8), (x, y)]), width=3)
+        p.detail(open_curve([(x, y), (x + 8, y - 8), (x + 16, y)]), width=3)
+    for x, y in ((240, 680), (420, 690), (520, 730), (80, 730)):
+        p.detail(line((x, y), (x - 5, y - 16)), width=3)
+        p.detail(line((x + 6, y), (x + 9, y - 14)), width=3)
+    return p
+
+
+def girl():
+    p = Picture('Girl10', 640, 780)
+    skin = p.region('skin', 0xf9d2b5)
+    hair = p.region('hair', 0x8d5a3b)
+    dress = p.region('dress', 0x4ccbd2)
+    collar = p.region('collar', 0xfdf1e0)
+    bow = p.region('bow', 0xfb72a9)
+    cheeks = p.region('cheeks', 0xf7a1b5)
+    lips = p.region('lips', 0xe8607a)
+    buttons = p.region('buttons', 0xf9d648)
+    p.part(circle(140, 420, 70), hair)
+    p.part(circle(500, 420, 70), hair)
+    p.part(ellipse(320, 300, 210, 215), hair)
+    p.part(band([(150, 770), (170, 620), (250, 562), (390, 562), (470, 620), (490, 770)],
+                bottom=770), dress)
+    p.part(rect(285, 470, 70, 110, 20), skin)
+    p.part(spline([(320, 560), (250, 545), (225, 600), (290, 620)], tension=0.8), collar)
+    p.part(spline([(320, 560), (390, 545), (415, 600), (350, 620)], tension=0.8), collar)
+    for y in (650, 700):
+        p.part(circle(320, y, 13), buttons)
+    p.part(ellipse(320, 340, 150, 160), skin)
+    p.part(spline([(170, 320), (200, 200), (320, 150), (440, 200), (470, 320), (420, 250),
+                   (330, 280), (250, 240)], tension=0.8), hair)
+    p.part(tri((430, 160), (510, 110), (505, 205)), bow)
+    p.part(tri((430, 160), (380, 90), (360, 175)), bow)
+    p.part(circle(432, 160, 22), bow)
+    p.part(circle(225, 395, 28), cheeks)
+    p.part(circle(415, 395, 28), cheeks)
+    p.part(spline([(285, 430), (320, 422), (355, 430), (320, 458)], tension=0.8), lips)
+    p.detail(line((290, 437), (350, 437)), width=3)
+    for x in (260, 380):
+        p.detail(ellipse(x, 345, 24, 30), fill='#ffffff')
+        p.detail(circle(x + 3, 350, 14), fill=INK)
+        p.detail(circle(x + 8, 343, 5), fill='#ffffff', stroke=None)
+        p.detail(arc(x, 345, 34, 30, 215, 325, 10), width=5)
+    p.detail(arc(320, 385, 12, 10, 20, 160, 8), width=4)
+    return p
+
+
+def christmas_tree():
+    p = Picture('ChristmasTree11', 640, 800)
+    tree = p.region('tree', 0x3e9a52)
+    trunk = p.region('trunk', 0x8d5a3b)
+    star_r = p.region('star', 0xf9d648)
+    red = p.region('baubles_red', 0xe8453c)
+    blue = p.region('baubles_blue', 0x4c9ed9)
+    garland = p.region('garland', 0xf2c14e)
+    gift1 = p.region('gift_pink', 0xfb72a9)
+    gift2 = p.region('gift_purple', 0x9b6be0)
+    ribbons = p.region('ribbons', 0xfdf1e0)
+    p.part(rect(285, 590, 70, 90), trunk)
+
+    def tier(top, bottom, half):
+        pts = [(320, top)]
+        n = 5
+        for i in range(n + 1):
+            x = 320 + half - 2 * half * i / n
+            pts.append((x, bottom + (12 if i % 2 else 0)))
+        return spline([(320, top), (320 + half * 0.5, (top + bottom) / 2), (320 + half, bottom)] +
+                      [(320 + half - 2 * half * (i + 0.5) / 5, bottom + 22) for i in range(5)] +
+                      [(320 - half, bottom), (320 - half * 0.5, (top + bottom) / 2)], tension=0.5)
+
+    p.part(tier(330, 600, 230), tree)
+    p.part(tier(220, 450, 175), tree)
+    p.part(tier(110, 310, 120), tree)
+    p.part(ribbon([(160, 560), (320, 590), (500, 540)], 20), garland)
+    p.part(ribbon([(200, 410), (320, 440), (450, 400)], 18), garland)
+    p.part(ribbon([(240, 280), (320, 300), (400, 275)], 16), garland)
+    for x, y, r, reg in ((240, 500, 22, red), (400, 480, 20, blue), (320, 520, 18, blue),
+                         (260, 370, 18, blue), (380, 360, 20, red), (300, 240, 16, red),
+                         (350, 210, 14, blue), (180, 590, 16, blue), (460, 590, 18, red)):
+        p.part(circle(x, y, r), reg)
+        p.detail(arc(x - r * 0.3, y - r * 0.3, r * 0.45, r * 0.45, 190, 260, 6), stroke='#ffffff',
+                 width=3, punch=False)
+    p.part(star(320, 95, 60, 26, 5), star_r)
+    p.part(rect(110, 640, 150, 130, 8), gift1)
+    p.part(rect(380, 660, 160, 110, 8), gift2)
+    p.part(rect(170, 640, 30, 130), ribbons)
+    p.part(rect(110, 690, 150, 28), ribbons)
+    p.part(rect(445, 660, 30, 110), ribbons)
+    p.part(spline([(185, 640), (140, 600), (160, 585)], tension=0.8), ribbons)
+    p.part(spline([(185, 640), (230, 600), (210, 585)], tension=0.8), ribbons)
+    return p
+
+
+def snowman():
+    p = Picture('Snowman12', 640, 800)
+    sky = p.region('sky', 0xbcd9f2)
+    ground = p.region('snow_ground', 0xeef5fb)
+    body = p.region('snowman', 0xffffff)
+    hat = p.region('hat', 0x3b4a5a)
+    hat_band = p.region('hat_band', 0xe8453c)
+    scarf = p.region('scarf', 0x4ccbd2)
+    nose = p.region('nose', 0xf59b2b)
+    arms = p.region('arms', 0x8d5a3b)
+    buttons = p.region('buttons', 0x5a4a6e)
+    flakes = p.region('snowflakes', 0xdff1ff)
+    p.part(rect(4, 4, 632, 792), sky)
+    p.part(band([(4, 640), (200, 610), (420, 640), (636, 600)], bottom=796), ground)
+    p.part(ribbon([(230, 440), (150, 380), (95, 330)], 14, 8), arms)
+    p.part(ribbon([(120, 355), (110, 315)], 9, 6), arms)
+    p.part(ribbon([(410, 440), (490, 380), (545, 330)], 14, 8), arms)
+    p.part(ribbon([(520, 355), (530, 315)], 9, 6), arms)
+    p.part(ellipse(320, 620, 170, 150), body)
+    p.part(ellipse(320, 420, 125, 110), body)
+    p.part(circle(320, 250, 95), body)
+    p.part(rect(215, 320, 210, 40, 18), scarf)
+    p.part(rect(345, 330, 44, 120, 14), scarf)
+    p.part(rect(235, 170, 170, 26, 8), hat)
+    p.part(rect(260, 60, 120, 116, 8), hat)
+    p.part(rect(260, 140, 120, 26), hat_band)
+    p.part(poly([(318, 262), (400, 280), (318, 292)]), nose)
+    for y in (400, 450, 580, 640):
+        p.part(circle(320, y, 13), buttons)
+    p.detail(circle(285, 230, 11), fill=INK)
+    p.detail(circle(355, 230, 11), fill=INK)
+    for k, x in enumerate((270, 295, 320, 345, 370)):
+        p.detail(circle(x, 305 - (8 if k in (1, 3) else 0) + (0 if k != 2 else 4), 5), fill=INK,
+                 stroke=None)
+    for x, y, r in ((80, 90, 26), (540, 110, 30), (110, 520, 22), (560, 470, 24), (470, 60, 18),
+                    (70, 250, 18), (590, 260, 20)):
+        p.part(star(x, y, r, r * 0.45, 6), flakes)
+    return p
+
+
+ALL = [sun, tulips, cat, apple, fish, butterfly, cupcake, house, mountains, girl,
+       christmas_tree, snowman]

@@ -88,3 +88,42 @@ def hexagon(cx, cy, r, rot=30.0):
 __all__ = ['Path', 'ellipse', 'circle', 'rect', 'poly', 'spline', 'star', 'petal', 'arc_pts',
            'ring_pts', 'blob', 'wave_ring', 'annulus', 'capsule', 'tri', 'symmetric',
            'open_curve', 'line', 'arc', 'crescent_smile', 'heart', 'leaf', 'hexagon']
+
+
+def ribbon(pts, width, width_end=None, tension=1.0):
+    """A thick stroke along a smooth curve through pts, as a closed outline (stems, tails,
+    branches). The width tapers linearly to width_end when given."""
+    width_end = width if width_end is None else width_end
+    curve = spline(pts, closed=False, tension=tension).polygons(3.0)[0]
+    n = len(curve)
+    left, right = [], []
+    for i, (x, y) in enumerate(curve):
+        a = curve[max(0, i - 1)]
+        b = curve[min(n - 1, i + 1)]
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        length = math.hypot(dx, dy) or 1.0
+        nx, ny = -dy / length, dx / length
+        w = (width + (width_end - width) * i / max(1, n - 1)) / 2
+        left.append((x + nx * w, y + ny * w))
+        right.append((x - nx * w, y - ny * w))
+    return poly(left + list(reversed(right)))
+
+
+__all__.append('ribbon')
+
+
+def band(top_pts, bottom_pts=None, bottom=None, tension=0.6):
+    """An area under a smooth top edge: down to a straight bottom at y = bottom, or to a second
+    smooth edge bottom_pts (given left to right)."""
+    p = spline(top_pts, closed=False, tension=tension)
+    if bottom_pts:
+        rev = list(reversed(bottom_pts))
+        p.line(rev[0])
+        q = spline(rev, closed=False, tension=tension)
+        p.subpaths[-1][1].extend(q.subpaths[0][1])
+    else:
+        p.line((top_pts[-1][0], bottom)).line((top_pts[0][0], bottom))
+    return p.close()
+
+
+__all__.append('band')
