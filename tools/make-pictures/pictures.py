@@ -103,7 +103,7 @@ def cat():
     for dx, h in ((-40, 55), (0, 70), (40, 55)):
         p.part(ellipse(340 + dx, 175 + h / 2, 9, h / 2), stripes)
     p.part(ellipse(340, 350, 78, 48), belly)
-    p.part(tri((315, 322), (365, 322), (340, 350)), nose)
+    p.part(spline([(308, 318), (372, 318), (340, 352)], tension=0.5), nose)
     p.part(circle(340, 448, 24), bell)
     p.detail(line((318, 448), (362, 448)), width=3)
     p.detail(circle(340, 458, 4), fill=INK, stroke=None)
@@ -229,14 +229,14 @@ def cupcake():
     p.part(ellipse(320, 335, 165, 62), frosting)
     p.part(ellipse(320, 268, 112, 52), frosting)
     p.part(spline([(250, 240), (320, 150), (390, 240), (320, 262)]), frosting)
-    p.part(ribbon([(330, 160), (345, 100), (380, 60)], 10), stem)
+    p.part(ribbon([(330, 160), (345, 100), (380, 60)], 20, 16), stem)
     p.part(circle(320, 168, 42), cherry)
     p.detail(arc(305, 160, 20, 20, 200, 260, 8), stroke='#ffffff', width=5, punch=False)
     spr = [(200, 410, 20), (260, 440, -30), (380, 430, 40), (440, 400, -10), (240, 340, 60),
            (330, 360, -50), (400, 330, 10), (290, 290, 30), (360, 280, -20), (170, 385, 80),
            (470, 420, 70), (320, 420, 0)]
     for k, (x, y, a) in enumerate(spr):
-        p.part(capsule(x, y, 34, 12, a), yellow if k % 2 == 0 else blue)
+        p.part(capsule(x, y, 44, 18, a), yellow if k % 2 == 0 else blue)
     return p
 
 
@@ -274,8 +274,8 @@ def house():
         p.detail(line((x, 415), (x + 70, 415)), width=4)
     p.part(poly([(275, 565), (325, 565), (380, 756), (220, 756)]), path)
     for x, y in ((90, 620), (150, 680), (470, 640), (620, 690), (540, 600)):
-        p.part(star(x, y, 20, 11, 5, smooth=True), flowers)
-        p.detail(circle(x, y, 5), fill='#f9d648', width=3)
+        p.part(star(x, y, 30, 16, 5, smooth=True), flowers)
+        p.detail(circle(x, y, 5), fill=INK, stroke=None)
     for x, y in ((60, 540), (420, 600), (640, 560)):
         p.detail(open_curve([(x - 8, y), (x, y - 20), (x + 8, y)]), width=3)
     return p
@@ -321,7 +321,7 @@ def mountains():
     p.part(band([(4, 640), (150, 610), (280, 660), (330, 796)], bottom=796), hills)
     for x, y, h, region in ((520, 610, 150, pines), (600, 640, 120, pines2), (460, 660, 110, pines2),
                             (90, 580, 120, pines), (170, 600, 95, pines2)):
-        p.part(rect(x - 8, y + h * 0.85, 16, h * 0.22), trunks)
+        p.part(rect(x - 12, y + h * 0.8, 24, h * 0.3), trunks)
         for k in range(3):
             top = y + k * h * 0.25
             half = h * (0.22 + 0.08 * k)
@@ -329,7 +329,7 @@ def mountains():
     for x, y, rx, ry in ((380, 730, 50, 30), (440, 750, 30, 20), (660, 730, 30, 24)):
         p.part(ellipse(x, y, rx, ry), rocks)
     for x, y in ((250, 720), (560, 760), (330, 770), (160, 760), (610, 770)):
-        p.part(star(x, y, 14, 7, 5, smooth=True), flowers)
+        p.part(star(x, y, 22, 12, 5, smooth=True), flowers)
     for x, y in ((230, 200), (270, 170), (480, 150)):
         p.detail(open_curve([(x - 16, y), (x - 8, y - 8), (x, y)]), width=3)
         p.detail(open_curve([(x, y), (x + 8, y - 8), (x + 16, y)]), width=3)
@@ -438,10 +438,10 @@ def snowman():
     flakes = p.region('snowflakes', 0xdff1ff)
     p.part(rect(4, 4, 632, 792), sky)
     p.part(band([(4, 640), (200, 610), (420, 640), (636, 600)], bottom=796), ground)
-    p.part(ribbon([(230, 440), (150, 380), (95, 330)], 14, 8), arms)
-    p.part(ribbon([(120, 355), (110, 315)], 9, 6), arms)
-    p.part(ribbon([(410, 440), (490, 380), (545, 330)], 14, 8), arms)
-    p.part(ribbon([(520, 355), (530, 315)], 9, 6), arms)
+    p.part(ribbon([(230, 440), (150, 380), (95, 330)], 22, 16), arms)
+    p.part(ribbon([(124, 358), (110, 312)], 16, 14), arms)
+    p.part(ribbon([(410, 440), (490, 380), (545, 330)], 22, 16), arms)
+    p.part(ribbon([(516, 358), (530, 312)], 16, 14), arms)
     p.part(ellipse(320, 620, 170, 150), body)
     p.part(ellipse(320, 420, 125, 110), body)
     p.part(circle(320, 250, 95), body)
@@ -464,5 +464,274 @@ def snowman():
     return p
 
 
+
+def pixel_heart():
+    rows = [
+        '...ooo...ooo...',
+        '..olllo.orrro..',
+        '.ollwlrorrrrro.',
+        '.olwlrrrrrrrdo.',
+        '.ollrrrrrrrrdo.',
+        '.olrrrrrrrrrdo.',
+        '..orrrrrrrrdo..',
+        '...orrrrrrddo..',
+        '....orrrrddo...',
+        '.....orrddo....',
+        '......odo......',
+        '.......o.......',
+    ]
+    return PixelPicture('PixelHeart13', rows,
+                        [('r', 0xe8453c), ('o', 0x9c1f3a), ('d', 0xc2303a), ('l', 0xf47c7c),
+                         ('w', 0xfde2e4)], 40,
+                        names={'r': 'red', 'o': 'outline', 'd': 'shade', 'l': 'light',
+                               'w': 'highlight'})
+
+
+def pixel_strawberry():
+    rows = [
+        '.....gG.Gg.....',
+        '....gGGgGGg....',
+        '...gGggGggGg...',
+        '..ordgGgGgdro..',
+        '.orlrrgggrrrro.',
+        '.orlyrrrryrrdo.',
+        'orlrrrryrrrrrdo',
+        'orlrryrrrrryrdo',
+        'orrrrrrryrrrddo',
+        '.orryrrrrrrddo.',
+        '.orrrrryrrdddo.',
+        '..orrrrrrddoo..',
+        '...orryrddo....',
+        '....orrddo.....',
+        '.....oddo......',
+        '......oo.......',
+    ]
+    return PixelPicture('PixelStrawberry14', rows,
+                        [('r', 0xe8453c), ('d', 0xb8323a), ('o', 0x7a1e2c), ('g', 0x5fbf6a),
+                         ('G', 0x3e9a52), ('y', 0xf9d648), ('l', 0xf7857f)], 36,
+                        names={'r': 'red', 'd': 'shade', 'o': 'outline', 'g': 'leaves',
+                               'G': 'leaves_dark', 'y': 'seeds', 'l': 'shine'})
+
+
+def mandala():
+    p = Picture('Mandala15', 700, 700)
+    c = 350
+    center = p.region('center', 0xf9d648)
+    inner = p.region('inner_petals', 0xfb72a9)
+    between = p.region('between_petals', 0xf59b2b)
+    ring = p.region('ring', 0x4ccbd2)
+    dots = p.region('ring_dots', 0xf2c14e)
+    big = p.region('big_petals', 0x9b6be0)
+    small = p.region('small_petals', 0x9fd9f0)
+    scallop = p.region('scallops', 0x5fbf6a)
+    tips = p.region('outer_tips', 0x4c9ed9)
+    pearls = p.region('pearls', 0xf47c9b)
+    for i in range(12):
+        a = i * 30 + 15
+        p.part(petal(c + 255 * math.cos(math.radians(a)), c + 255 * math.sin(math.radians(a)),
+                     85, 60, a, tip=0.35), tips)
+    p.part(wave_ring(c, c, 262, 14, 24), scallop)
+    for i in range(16):
+        a = i * 22.5 + 11.25
+        p.part(petal(c + 145 * math.cos(math.radians(a)), c + 145 * math.sin(math.radians(a)),
+                     70, 34, a), small)
+    for i in range(16):
+        a = i * 22.5
+        p.part(petal(c + 145 * math.cos(math.radians(a)), c + 145 * math.sin(math.radians(a)),
+                     100, 44, a), big)
+    for i in range(8):
+        a = i * 45 + 22.5
+        p.part(petal(c + 40 * math.cos(math.radians(a)), c + 40 * math.sin(math.radians(a)),
+                     88, 50, a), between)
+    for i in range(8):
+        a = i * 45
+        p.part(petal(c + 40 * math.cos(math.radians(a)), c + 40 * math.sin(math.radians(a)),
+                     80, 44, a), inner)
+    p.part(annulus(c, c, 158, 128), ring)
+    for i in range(12):
+        a = math.radians(i * 30)
+        p.part(circle(c + 143 * math.cos(a), c + 143 * math.sin(a), 11), dots)
+    p.part(circle(c, c, 44), center)
+    p.detail(star(c, c, 24, 12, 8), width=3)
+    for i in range(24):
+        a = math.radians(i * 15 + 7.5)
+        p.part(circle(c + 262 * math.cos(a), c + 262 * math.sin(a), 8), pearls)
+    return p
+
+
+def hexagons():
+    p = Picture('Hexagons16', 700, 740)
+    colors = [('mint', 0x8fe0c8), ('rose', 0xf7a1b5), ('lemon', 0xf9e27a), ('sky', 0x9fd0f5),
+              ('lilac', 0xc4a8ee), ('peach', 0xfbbd8a), ('teal', 0x4ccbd2)]
+    regions = [p.region(n, col) for n, col in colors]
+    centres = p.region('centres', 0xffffff)
+    r = 52
+    w = math.sqrt(3) * r
+    for row in range(-1, 12):
+        for q in range(-1, 10):
+            x = 40 + q * w + (row % 2) * w / 2
+            y = 45 + row * 1.5 * r
+            if x - w / 2 < 8 or x + w / 2 > 692 or y - r < 8 or y + r > 732:
+                continue
+            k = (q - (row - (row & 1)) // 2 + 3 * row) % 7
+            p.part(hexagon(x, y, r - 2), regions[k])
+            if k == 6:
+                p.part(circle(x, y, 18), centres)
+    return p
+
+
+def rose():
+    p = Picture('Rose17', 640, 800)
+    outer = p.region('outer_petals', 0xf0607a)
+    middle = p.region('middle_petals', 0xe23d5e)
+    inner = p.region('inner_petals', 0xc92a4b)
+    heart_r = p.region('bud', 0xa81e3c)
+    sepals = p.region('sepals', 0x4f9a4a)
+    leaves = p.region('leaves', 0x5fbf6a)
+    leaves2 = p.region('leaves_dark', 0x3e8a45)
+    stem = p.region('stem', 0x4f8a3a)
+    thorns = p.region('thorns', 0x8d6b3b)
+    dew = p.region('dew', 0xcfeef7)
+    p.part(ribbon([(320, 400), (310, 560), (330, 790)], 22, 18), stem)
+    for y, side in ((500, -1), (600, 1), (690, -1)):
+        p.part(tri((320 + side * 6, y + 6), (320 + side * 44, y - 26), (320 + side * 6, y - 26)), thorns)
+    p.part(ribbon([(318, 560), (250, 540), (210, 520)], 18, 14), stem)
+    p.part(leaf(215, 522, 160, 80, 200), leaves)
+    p.detail(line((210, 520), (70, 470)), width=3)
+    p.part(ribbon([(324, 640), (400, 625), (440, 600)], 18, 14), stem)
+    p.part(leaf(435, 602, 160, 78, -20), leaves2)
+    p.detail(line((440, 600), (585, 548)), width=3)
+    p.part(leaf(318, 720, 120, 60, 210), leaves)
+    p.detail(line((316, 719), (215, 665)), width=3)
+    p.part(tri((320, 410), (250, 420), (300, 370)), sepals)
+    p.part(tri((320, 410), (390, 420), (340, 370)), sepals)
+    p.part(spline([(320, 395), (200, 360), (140, 250), (190, 150), (260, 200), (300, 300)]), outer)
+    p.part(spline([(320, 395), (440, 360), (500, 250), (450, 150), (380, 200), (340, 300)]), outer)
+    p.part(spline([(320, 400), (230, 360), (200, 260), (230, 170), (320, 140), (410, 170),
+                   (440, 260), (410, 360)]), middle)
+    p.part(spline([(250, 250), (280, 175), (360, 165), (395, 230), (330, 230)]), inner)
+    p.part(spline([(260, 250), (320, 220), (395, 240), (360, 300), (290, 300)]), inner)
+    p.part(ellipse(325, 205, 30, 20, rot=-10), heart_r)
+    p.part(spline([(320, 400), (215, 365), (185, 290), (240, 300), (320, 340), (400, 300),
+                   (455, 290), (425, 365)]), outer)
+    p.detail(open_curve([(305, 205), (325, 190), (345, 205), (325, 218)]), width=3)
+    p.detail(open_curve([(240, 320), (300, 360), (320, 395)]), width=3)
+    p.detail(open_curve([(400, 320), (345, 360), (320, 395)]), width=3)
+    for x, y, rr in ((175, 500, 14), (480, 582, 13), (215, 240, 12)):
+        p.part(ellipse(x, y, rr, rr * 1.3), dew)
+    return p
+
+
+def fruit_bowl():
+    p = Picture('FruitBowl18', 700, 640)
+    bowl = p.region('bowl', 0x4ccbd2)
+    foot = p.region('bowl_foot', 0x2fa8b3)
+    apple_r = p.region('apple', 0xe8453c)
+    banana = p.region('banana', 0xf9d648)
+    pear = p.region('pear', 0xb5d46a)
+    grapes = p.region('grapes', 0x9b6be0)
+    orange = p.region('orange', 0xf59b2b)
+    leaves = p.region('leaves', 0x5fbf6a)
+    stems = p.region('stems', 0x8d5a3b)
+    for x, y in ((150, 300), (190, 280), (130, 345), (175, 335), (215, 320), (150, 390),
+                 (195, 375), (235, 360), (175, 425), (215, 410), (200, 240)):
+        p.part(circle(x, y, 28), grapes)
+    p.part(ribbon([(200, 240), (205, 200), (230, 180)], 18, 16), stems)
+    p.part(leaf(230, 180, 80, 40, -30), leaves)
+    p.part(spline([(230, 220), (350, 150), (480, 160), (560, 230), (500, 205), (360, 200),
+                   (260, 260)], tension=0.8), banana)
+    p.part(ribbon([(558, 236), (575, 206)], 20, 18), stems)
+    p.part(symmetric([(520, 220), (495, 260), (480, 320), (460, 380), (470, 440), (520, 460)], 520),
+           pear)
+    p.part(ribbon([(520, 225), (525, 190), (540, 170)], 18, 16), stems)
+    p.part(circle(250, 420, 80), orange)
+    p.detail(circle(250, 420, 5), fill=INK, stroke=None)
+    p.part(symmetric([(370, 300), (330, 285), (290, 320), (290, 410), (330, 470), (365, 470)], 380),
+           apple_r)
+    p.part(ribbon([(380, 305), (385, 270), (400, 250)], 18, 16), stems)
+    p.part(leaf(392, 262, 80, 40, -20), leaves)
+    p.part(band([(60, 420), (350, 440), (640, 420)], [(100, 470), (350, 590), (600, 470)],
+                tension=0.5), bowl)
+    p.part(rect(280, 585, 140, 40, 12), foot)
+    p.detail(open_curve([(120, 480), (350, 520), (580, 480)]), width=3)
+    return p
+
+
+def astronaut():
+    p = Picture('Astronaut19', 660, 800)
+    suit = p.region('suit', 0xeef2f5)
+    helmet = p.region('helmet', 0xdfe7ec)
+    visor = p.region('visor', 0x4c6fd9)
+    pack = p.region('backpack', 0xb0bcc5)
+    gloves = p.region('gloves_boots', 0xf59b2b)
+    badge = p.region('badge', 0xe8453c)
+    planet = p.region('planet', 0xfb72a9)
+    ring = p.region('planet_ring', 0xf9d648)
+    stars = p.region('stars', 0xfde68a)
+    p.part(circle(540, 140, 70), planet)
+    p.part(band([(440, 150), (540, 120), (640, 120)], [(450, 175), (540, 165), (640, 140)]), ring)
+    for x, y, r in ((90, 90, 24), (240, 60, 16), (600, 320, 20), (80, 420, 18), (590, 560, 22),
+                    (120, 640, 16)):
+        p.part(star(x, y, r, r * 0.45, 4), stars)
+    p.part(rect(200, 300, 260, 250, 30), pack)
+    p.part(ribbon([(250, 420), (180, 480), (170, 560)], 60, 56), suit)
+    p.part(ribbon([(410, 420), (480, 480), (490, 560)], 60, 56), suit)
+    p.part(circle(170, 585, 36), gloves)
+    p.part(circle(490, 585, 36), gloves)
+    p.part(rect(250, 560, 70, 160, 26), suit)
+    p.part(rect(340, 560, 70, 160, 26), suit)
+    p.part(rect(235, 690, 95, 60, 22), gloves)
+    p.part(rect(330, 690, 95, 60, 22), gloves)
+    p.part(rect(230, 380, 200, 220, 50), suit)
+    p.part(rect(280, 450, 100, 60, 10), badge)
+    p.detail(circle(305, 480, 10), fill='#ffffff')
+    p.detail(line((330, 470), (365, 470)), width=4)
+    p.detail(line((330, 490), (355, 490)), width=4)
+    p.part(circle(330, 270, 130), helmet)
+    p.part(ellipse(330, 275, 95, 80), visor)
+    p.detail(arc(330, 275, 70, 56, 200, 250, 8), stroke='#ffffff', width=6, punch=False)
+    p.detail(circle(380, 240, 8), fill='#ffffff', stroke=None)
+    return p
+
+
+def owl():
+    p = Picture('Owl20', 640, 760)
+    body = p.region('body', 0xa0785a)
+    belly = p.region('belly', 0xe8d5b5)
+    wings = p.region('wings', 0x7a5a43)
+    eyes = p.region('eye_discs', 0xf9d648)
+    beak = p.region('beak', 0xf59b2b)
+    feet = p.region('feet', 0xe8902c)
+    branch = p.region('branch', 0x8d5a3b)
+    leaves = p.region('leaves', 0x5fbf6a)
+    moon = p.region('moon', 0xfdf1c0)
+    p.part(circle(520, 120, 70), moon)
+    p.part(ribbon([(20, 640), (300, 610), (620, 650)], 40, 30), branch)
+    p.part(leaf(540, 640, 90, 44, 30), leaves)
+    p.part(leaf(90, 632, 90, 44, 160), leaves)
+    p.part(leaf(470, 640, 80, 40, 100), leaves)
+    p.part(tri((205, 260), (215, 150), (280, 225)), body)
+    p.part(tri((435, 260), (425, 150), (360, 225)), body)
+    p.part(ellipse(320, 420, 175, 210), body)
+    p.part(ellipse(320, 470, 110, 140), belly)
+    for y in (420, 470, 520):
+        for x in (-40, 0, 40):
+            p.detail(arc(320 + x + (20 if y == 470 else 0), y, 14, 10, 20, 160, 8), width=3)
+    p.part(petal(175, 360, 170, 80, 75), wings)
+    p.part(petal(465, 360, 170, 80, 105), wings)
+    p.part(circle(255, 300, 58), eyes)
+    p.part(circle(385, 300, 58), eyes)
+    p.detail(circle(260, 305, 24), fill=INK)
+    p.detail(circle(380, 305, 24), fill=INK)
+    p.detail(circle(268, 296, 8), fill='#ffffff', stroke=None)
+    p.detail(circle(388, 296, 8), fill='#ffffff', stroke=None)
+    p.part(spline([(292, 345), (348, 345), (320, 405)], tension=0.4), beak)
+    for x in (270, 370):
+        for dx in (-18, 0, 18):
+            p.part(ellipse(x + dx, 625, 10, 16), feet)
+    return p
+
+
 ALL = [sun, tulips, cat, apple, fish, butterfly, cupcake, house, mountains, girl,
-       christmas_tree, snowman]
+       christmas_tree, snowman, pixel_heart, pixel_strawberry, mandala, hexagons, rose,
+       fruit_bowl, astronaut, owl]

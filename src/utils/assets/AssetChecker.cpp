@@ -129,7 +129,13 @@ class PictureCheck {
     }
     if (!isRegion) return;
     const platform::Surface mask = art.renderArt(child, 1.0);
-    if (platform::countSetPixels(mask) == 0) fail(what + " has an empty mask");
+    const std::size_t area = platform::countSetPixels(mask);
+    if (area == 0) {
+      fail(what + " has an empty mask");
+    } else if (area < AssetChecker::MIN_REGION_PIXELS) {
+      warn(what + " covers only " + std::to_string(area) +
+           " pixels; glitter will hardly show on it");
+    }
   }
 
   const CatalogueFile::Entry& entry_;

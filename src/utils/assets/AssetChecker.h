@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -20,6 +21,8 @@ class AssetChecker {
   /// The range of regions a library picture should have.
   static constexpr int MIN_REGIONS = 4;
   static constexpr int MAX_REGIONS = 24;
+  /// Fewer set pixels than this (at design size) make a region too small to paint.
+  static constexpr std::size_t MIN_REGION_PIXELS = 400;
 
   struct Problem {
     /// The picture's name; empty for the catalogue or the strings as a whole.
