@@ -25,28 +25,35 @@ count="$(sed -n 's/^checked \([0-9]*\) pictures.*/\1/p' out.txt)"
 [ ! -e "$work/home" ] && [ ! -e "$work/xdg" ] || fail "the checker created a storage directory"
 echo "ok: shipped assets ($count pictures)"
 
-# Copies the package, lets "$2" break it, and expects a failing check whose report has a line
-# holding every later argument.
+# Copies the package into its own folder, lets "$2" break it, and expects a failing check whose
+# report has an error line holding every later argument. Cases run side by side.
 expect_problem() {
-  local name="$1" breaker="$2" status=0
+  local name="$1" breaker="$2" status=0 dir
   shift 2
-  rm -rf pkg && cp -r "$assets" pkg
-  "$breaker"
-  "$exe" --check-assets --assets pkg >out.txt 2>err.txt || status=$?
-  [ "$status" -eq 1 ] || fail "$name: exit status $status, wanted 1: $(cat out.txt)"
-  for needle in "$@"; do
-    grep -F -- "$needle" out.txt | grep -q '^error: ' ||
-      fail "$name: no error line with '$needle': $(cat out.txt)"
-  done
-  grep -q 'problem' out.txt || fail "$name: no summary of problems"
-  echo "ok: $name"
+  dir="case$((++cases))"
+  mkdir "$dir" && cp -r "$assets" "$dir/pkg"
+  (
+    cd "$dir"
+    "$breaker"
+    "$exe" --check-assets --assets pkg >out.txt 2>err.txt || status=$?
+    [ "$status" -eq 1 ] || fail "$name: exit status $status, wanted 1: $(cat out.txt)"
+    for needle in "$@"; do
+      grep -F -- "$needle" out.txt | grep -q '^error: ' ||
+        fail "$name: no error line with '$needle': $(cat out.txt)"
+    done
+    grep -q 'problem' out.txt || fail "$name: no summary of problems"
+    echo "ok: $name"
+  ) &
+  pids+=($!)
 }
+cases=0
+pids=()
 
 art=pkg/art/pictures
 catalogue=pkg/data/content.xml
 strings=pkg/languages/en.xml
 
-# The region groups of an art file, by name: its data-name line and the shape line after it.
+# Breakers, run inside a case's folder: a region's shape is the line after its data-name line.
 missing_art() { rm "$art/Cat03.svg"; }
 garbage_art() { printf '<svg><g id="root"><g' >"$art/Fish05.svg"; }
 no_content() {
@@ -98,6 +105,9 @@ expect_problem "tag not in the list" unknown_tag 'Girl10: the tag "cartoons" is 
 expect_problem "unsafe name" unsafe_name '../Sun01: the name "../Sun01" is not safe'
 expect_problem "class name" bad_class_name 'House08: the className "House08" should be "ContentHouse08"'
 expect_problem "unreadable colour" bad_colour 'Butterfly06: palette colour 5: "0x5a4a6" is not a colour'
+for pid in "${pids[@]}"; do
+  wait "$pid" || fail "a broken copy was not reported as expected (see above)"
+done
 
 # Nothing is checked when the package is missing.
 status=0

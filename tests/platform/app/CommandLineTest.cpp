@@ -111,10 +111,9 @@ TEST(CommandLine, RefusesBadInputWithAClearMessage) {
 
 TEST(CommandLine, UsageListsEveryFlag) {
   const std::string usage = CommandLine::usage();
-  for (const char* flag :
-       {"--size", "--fullscreen", "--assets", "--data-dir", "--headless", "--script", "--frames",
-        "--seconds", "--screenshot", "--seed", "--check-assets", "--contact-sheet", "--picture",
-        "--help"}) {
+  for (const char* flag : {"--size", "--fullscreen", "--assets", "--data-dir", "--headless",
+                           "--script", "--frames", "--seconds", "--screenshot", "--seed",
+                           "--check-assets", "--contact-sheet", "--picture", "--help"}) {
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     std::string error;
     // Each listed flag is known to the parser.
