@@ -273,6 +273,8 @@ class PixelPicture(Picture):
         return '\n'.join(out) + '\n'
 
     def validate_pixels(self):
+        if len({len(r) for r in self.rows}) != 1:
+            raise ValueError('%s: rows of different lengths' % self.name)
         if not 4 <= len(self.regions) <= 24:
             raise ValueError('%s: %d regions' % (self.name, len(self.regions)))
         used = {k for row in self.rows for k in row if k != '.'}
