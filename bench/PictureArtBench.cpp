@@ -3,8 +3,10 @@
 // pictures have none and show the cost without it.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
+#include "platform/art/ArtLoader.h"
 #include "utils/assets/PictureArt.h"
 
 namespace {
@@ -30,6 +32,29 @@ void BM_RegionsCat(benchmark::State& state) { renderRegions(state, "Cat03"); }
 void BM_RegionsMountains(benchmark::State& state) { renderRegions(state, "Mountains09"); }
 void BM_RegionsHexagons(benchmark::State& state) { renderRegions(state, "Hexagons16"); }
 void BM_RegionsPixelHeart(benchmark::State& state) { renderRegions(state, "PixelHeart13"); }
+
+// Reading the art file: parsing, the id pass, and measuring every content child with librsvg.
+void BM_LoadCat(benchmark::State& state) {
+  const auto file = pimora::PictureArt::fileOf(PIMORA_BENCH_ASSETS, "Cat03");
+  for (auto _ : state) {
+    pimora::PictureArt art;
+    std::string error;
+    benchmark::DoNotOptimize(art.load(file, error));
+  }
+}
+
+// The display tree the board builds from the same file.
+void BM_DisplayTreeCat(benchmark::State& state) {
+  const auto file = pimora::PictureArt::fileOf(PIMORA_BENCH_ASSETS, "Cat03");
+  for (auto _ : state) {
+    auto document = std::make_shared<pimora::platform::SvgDocument>();
+    document->loadFile(file);
+    benchmark::DoNotOptimize(pimora::platform::ArtLoader(document).loadArtRoot());
+  }
+}
+
+BENCHMARK(BM_LoadCat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplayTreeCat)->Unit(benchmark::kMillisecond);
 
 // Scale in percent: 100 is a 720-wide stage, 150 a 1080-wide one.
 BENCHMARK(BM_RegionsCat)->Arg(100)->Arg(150)->Unit(benchmark::kMillisecond);
