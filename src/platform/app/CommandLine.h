@@ -29,6 +29,11 @@ struct CommandLine {
   std::optional<double> seconds;
   std::optional<std::filesystem::path> screenshot;
   std::optional<std::uint64_t> seed;
+  /// Asset tools for picture authors: check the package, or draw the pictures into one PNG
+  /// (only the `pictures` named, when any are, each at full design width).
+  bool checkAssets = false;
+  std::optional<std::filesystem::path> contactSheet;
+  std::vector<std::string> pictures;
 
   /// Parses the arguments after the program name ("--size 540x960" or "--size=540x960");
   /// nullopt with a message for the user in `error` on an unknown flag or a bad value.
