@@ -1,41 +1,23 @@
 #include "utils/assets/PictureArt.h"
 
-#include <cmath>
 #include <string_view>
 
-#include "platform/art/ArtLoader.h"
+#include "platform/art/ArtElement.h"
 #include "platform/storage/Files.h"
 
 namespace pimora {
 namespace {
 
+using platform::ArtElement;
 using platform::Matrix;
-using platform::Point;
 using platform::Rect;
 
-/// The element's tag without a namespace prefix.
-std::string_view tagOf(pugi::xml_node node) {
-  std::string_view name = node.name();
-  const std::size_t colon = name.find(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
-bool isGroup(pugi::xml_node node) {
-  return node.type() == pugi::node_element && tagOf(node) == "g";
-}
-
-pugi::xml_node firstGroupChild(pugi::xml_node node) {
-  for (pugi::xml_node child : node.children()) {
-    if (isGroup(child)) return child;
+bool isGroup(const ArtElement& element) {
+  std::string_view tag = element.node().name();
+  if (const std::size_t colon = tag.find(':'); colon != std::string_view::npos) {
+    tag.remove_prefix(colon + 1);
   }
-  return {};
-}
-
-pugi::xml_node firstElementChild(pugi::xml_node node) {
-  for (pugi::xml_node child : node.children()) {
-    if (child.type() == pugi::node_element) return child;
-  }
-  return {};
+  return tag == "g";
 }
 
 }  // namespace
@@ -57,31 +39,30 @@ bool PictureArt::load(const std::filesystem::path& file, std::string& error) {
     error = "the art file " + file.string() + " cannot be parsed as SVG";
     return false;
   }
-  const pugi::xml_node root = platform::ArtLoader(document_).firstGroup();
-  if (!root) {
+  // The board's own reading of the file: by position, drawing elements only.
+  const ArtElement root = ArtElement::firstGroupOf(document_);
+  if (!root.valid()) {
     error = "the art file has no root group (the document's first <g>)";
     return false;
   }
-  const pugi::xml_node content = firstGroupChild(root);
-  if (!content) {
+  const ArtElement content = root.firstGroupChild();
+  if (!content.valid()) {
     error = "the art file's root group has no content group (its first child <g>)";
     return false;
   }
-  const Matrix toContent = document_->documentMatrix(content).inverted();
-  contentBounds_ = document_->layerBounds(platform::SvgDocument::idOf(content));
-  for (pugi::xml_node node : content.children()) {
-    if (node.type() != pugi::node_element) continue;
+  contentBounds_ = document_->layerBounds(platform::SvgDocument::idOf(content.node()));
+  for (int i = 0; i < content.numChildren(); ++i) {
+    const ArtElement element = content.childAt(i);
     Child child;
-    child.id = std::string(platform::SvgDocument::idOf(node));
-    child.name = std::string(document_->nameOf(node));
-    child.isGroup = isGroup(node);
-    child.position = (toContent * document_->documentMatrix(node)).apply(Point{0, 0});
-    child.bounds = toContent.apply(document_->layerBounds(child.id));
+    child.id = std::string(platform::SvgDocument::idOf(element.node()));
+    child.name = element.name();
+    child.isGroup = isGroup(element);
+    child.position = element.position();
+    child.bounds = element.boundsInParent();
     if (child.isGroup) {
-      if (const pugi::xml_node art = firstElementChild(node)) {
-        child.artId = std::string(platform::SvgDocument::idOf(art));
-        child.artBounds =
-            document_->documentMatrix(node).inverted().apply(document_->layerBounds(child.artId));
+      if (const ArtElement art = element.childAt(0); art.valid()) {
+        child.artId = std::string(platform::SvgDocument::idOf(art.node()));
+        child.artBounds = art.boundsInParent();
       }
     }
     children_.push_back(std::move(child));
