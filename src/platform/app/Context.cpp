@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/services/PicturesDirectory.h"
+
 namespace pimora::platform {
 
 Context::Context(Paths paths, std::unique_ptr<Device> device, int stageWidth, int stageHeight,
@@ -11,6 +13,8 @@ Context::Context(Paths paths, std::unique_ptr<Device> device, int stageWidth, in
       tweens_(scheduler_),
       art_(paths_.assets / "art" / "ui"),
       device_(std::move(device)),
+      services_(DeviceServices::desktop(paths_.data, picturesDirectory(),
+                                        [this] { return scheduler_.wallClockMs(); })),
       stage_(Stage::create(stageWidth, stageHeight, this)) {}
 
 Context::~Context() {

@@ -12,6 +12,7 @@
 #include "platform/core/Signal.h"
 #include "platform/display/Stage.h"
 #include "platform/services/Device.h"
+#include "platform/services/DeviceServices.h"
 
 namespace pimora::platform {
 
@@ -41,6 +42,11 @@ class Context {
   TweenEngine& tweens() { return tweens_; }
   ArtLibrary& art() { return art_; }
   Device& device() { return *device_; }
+  /// The device services (analytics, rating, sharing, vibration, ...): the desktop's
+  /// unless a test replaces some. Held shared so that the app's managers can keep a weak
+  /// reference that empties when the context goes.
+  DeviceServices& services() { return *services_; }
+  const std::shared_ptr<DeviceServices>& servicesPtr() const { return services_; }
   Stage& stage() { return *stage_; }
   const StagePtr& stagePtr() const { return stage_; }
   const Paths& paths() const { return paths_; }
@@ -65,6 +71,7 @@ class Context {
   TweenEngine tweens_;
   ArtLibrary art_;
   std::unique_ptr<Device> device_;
+  std::shared_ptr<DeviceServices> services_;
   StagePtr stage_;
   Signal<> onActivate_;
   Signal<> onDeactivate_;

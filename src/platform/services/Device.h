@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "platform/core/Geometry.h"
+#include "platform/services/Locale.h"
 
 namespace pimora::platform {
 
@@ -20,6 +22,9 @@ class Device {
   virtual void setFullScreen(bool on) = 0;
   /// The operating system's description of itself ("Linux 6.1 x86_64").
   virtual std::string osDescription() const = 0;
+  /// The user's language as a lowercase two-letter code ("de"); by default that of the
+  /// process's locale.
+  virtual std::string language() const { return environmentLanguage(); }
 };
 
 /// A device with fixed sizes, for headless runs and tests.
@@ -34,6 +39,11 @@ class FixedDevice : public Device {
   void setFullScreen(bool on) override { isFullScreen_ = on; }
   std::string osDescription() const override { return os_; }
   void setOsDescription(std::string os) { os_ = std::move(os); }
+  /// The set language, else the locale's.
+  std::string language() const override {
+    return language_.empty() ? Device::language() : language_;
+  }
+  void setLanguage(std::string code) { language_ = std::move(code); }
 
  private:
   Size fullScreen_;
@@ -41,6 +51,7 @@ class FixedDevice : public Device {
   bool awake_ = false;
   bool isFullScreen_ = false;
   std::string os_ = "Linux";
+  std::string language_;
 };
 
 }  // namespace pimora::platform
