@@ -29,6 +29,9 @@ struct CommandLine {
   std::optional<double> seconds;
   std::optional<std::filesystem::path> screenshot;
   std::optional<std::uint64_t> seed;
+  /// Development entry: the picture (class name or name) to open on the board at start-up,
+  /// as if it had been chosen in the gallery.
+  std::optional<std::string> openPicture;
 
   /// Parses the arguments after the program name ("--size 540x960" or "--size=540x960");
   /// nullopt with a message for the user in `error` on an unknown flag or a bad value.

@@ -80,6 +80,11 @@ TEST(CommandLine, RefusesBadInputWithAClearMessage) {
       {{"--frames", "2"}, "--frames works only with --headless"},
       {{"--screenshot", "a.png"}, "--screenshot works only with --headless"},
       {{"--headless", "--fullscreen"}, "--fullscreen needs a window"},
+      {{"--open-picture"}, "--open-picture needs a value"},
+      {{"--open-picture="}, "--open-picture needs a value"},
+      {{"--open-picture", "../Sun01"}, "'../Sun01' is not a picture's name"},
+      {{"--open-picture", "a/b"}, "is not a picture's name"},
+      {{"--open-picture", "Sun 01"}, "is not a picture's name"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -88,11 +93,21 @@ TEST(CommandLine, RefusesBadInputWithAClearMessage) {
   }
 }
 
+TEST(CommandLine, OpenPictureTakesAPlainNameWithOrWithoutAWindow) {
+  auto cl = parse({"--open-picture", "Sun01"});
+  ASSERT_TRUE(cl);
+  EXPECT_EQ(cl->openPicture, "Sun01");
+  cl = parse({"--headless", "--open-picture=Content_Tulip-02"});
+  ASSERT_TRUE(cl);
+  EXPECT_EQ(cl->openPicture, "Content_Tulip-02");
+  EXPECT_FALSE(parse({})->openPicture);
+}
+
 TEST(CommandLine, UsageListsEveryFlag) {
   const std::string usage = CommandLine::usage();
   for (const char* flag :
        {"--size", "--fullscreen", "--assets", "--data-dir", "--headless", "--script", "--frames",
-        "--seconds", "--screenshot", "--seed", "--help"}) {
+        "--seconds", "--screenshot", "--seed", "--open-picture", "--help"}) {
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     std::string error;
     // Each listed flag is known to the parser.
