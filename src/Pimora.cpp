@@ -16,6 +16,7 @@
 #include "screens/homeScreen/HomeScreen.h"
 #include "utils/managers/BlinksManager.h"
 #include "utils/managers/ContentManager.h"
+#include "utils/managers/FilesManager.h"
 #include "utils/managers/LanguageManager.h"
 #include "utils/managers/LocalStorageManager.h"
 #include "utils/managers/PaletteGenerator.h"
@@ -61,6 +62,7 @@ void Pimora::_start(platform::Context& context) {
   _buildReferences();
   // The store opens before anything reads a setting.
   LocalStorageManager::getInstance().open(context.paths().data, context.scheduler().wallClockMs());
+  FilesManager::init(context);
   _keepAwake(context);
   // The music starts now (when its setting is on), so it plays during loading.
   SoundsManager::init(context.paths().assets / "sounds");

@@ -26,22 +26,8 @@ std::string_view tagOf(pugi::xml_node element) {
   return tag;
 }
 
-/// Whether an element can draw something; definitions, metadata and other
-/// namespaces' elements cannot.
-bool isDrawing(pugi::xml_node element) {
-  if (element.type() != pugi::node_element) return false;
-  const std::string_view tag = tagOf(element);
-  if (tag.find(':') != std::string_view::npos) return false;
-  static constexpr std::string_view kNotDrawn[] = {
-      "defs",    "style",     "title",  "desc",   "metadata", "linearGradient",   "radialGradient",
-      "pattern", "clipPath",  "mask",   "filter", "symbol",   "marker",           "script",
-      "font",    "font-face", "cursor", "view",   "animate",  "animateTransform", "animateMotion",
-      "set"};
-  for (const std::string_view skip : kNotDrawn) {
-    if (tag == skip) return false;
-  }
-  return true;
-}
+/// Whether an element can draw something (see SvgDocument::isDrawingElement).
+bool isDrawing(pugi::xml_node element) { return SvgDocument::isDrawingElement(element); }
 
 bool hasFrames(pugi::xml_node element) {
   return static_cast<bool>(element.attribute("data-frames"));

@@ -261,6 +261,22 @@ pugi::xml_node SvgDocument::element(std::string_view id) const {
   return it == ids_.end() ? pugi::xml_node() : it->second;
 }
 
+bool SvgDocument::isDrawingElement(pugi::xml_node element) {
+  if (element.type() != pugi::node_element) return false;
+  std::string_view tag = element.name();
+  if (tag.starts_with("svg:")) tag.remove_prefix(4);
+  if (tag.find(':') != std::string_view::npos) return false;
+  static constexpr std::string_view kNotDrawn[] = {
+      "defs",    "style",     "title",  "desc",   "metadata", "linearGradient",   "radialGradient",
+      "pattern", "clipPath",  "mask",   "filter", "symbol",   "marker",           "script",
+      "font",    "font-face", "cursor", "view",   "animate",  "animateTransform", "animateMotion",
+      "set"};
+  for (const std::string_view skip : kNotDrawn) {
+    if (tag == skip) return false;
+  }
+  return true;
+}
+
 std::string_view SvgDocument::idOf(pugi::xml_node element) {
   return element.attribute("id").value();
 }

@@ -42,6 +42,9 @@ class SvgDocument {
   pugi::xml_node root() const;
   /// The element with the id, null when none has it.
   pugi::xml_node element(std::string_view id) const;
+  /// Whether an element can draw something: an element of the SVG namespace other than
+  /// definitions, metadata, paint servers and animation.
+  static bool isDrawingElement(pugi::xml_node element);
   /// The element's id (every element of a loaded document has one).
   static std::string_view idOf(pugi::xml_node element);
   /// The element's name: its `data-name`, else its id unless the loader made it up; empty when

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/vo/ColorVO.h"
+#include "model/vo/ContentVO.h"
+#include "platform/anim/Tween.h"
+#include "platform/art/ArtElement.h"
+#include "platform/core/Connection.h"
+#include "platform/core/Geometry.h"
+#include "platform/core/Signal.h"
+#include "platform/display/Container.h"
+#include "platform/raster/Surface.h"
+#include "screens/boardScreen/emiters/particles/Blink.h"
+#include "screens/boardScreen/emiters/particles/ParticleAnimNoMc.h"
+#include "screens/boardScreen/model/vo/LayerContentVO.h"
+#include "utils/view/AbstractSprite.h"
+#include "utils/view/Layer.h"
+
+namespace pimora {
+
+namespace platform {
+class Context;
+struct GestureEvent;
+struct PointerEvent;
+}  // namespace platform
+
+/// The picture's view on the board: turns a picture's art into a stack of layers (preview,
+/// regions 1 to N - 2, blink layer; the overlay is kept but not shown), clips them to the
+/// screen, zooms (between 1 and 2) and pans them under gestures, routes landed glitter and
+/// blinks into the active region, fills a region at once, draws the stamp, and saves and
+/// restores the regions' images and the blinks through the files manager.
+class LayersManager : public AbstractSprite {
+ public:
+  /// The preview layer's opacity.
+  static constexpr double PREVIEW_ALPHA = 0.95;
+  /// Zoom limits.
+  static constexpr double MIN_SCALE = 1;
+  static constexpr double MAX_SCALE = 2;
+  /// Stamps per fill tile, and their size in base units.
+  static constexpr int FILL_STAMPS = 500;
+  static constexpr double FILL_STAMP_SIZE = 6;
+
+  /// A view of width x height pixels (the stage's size), fully transparent, holding the layer
+  /// container. The context gives tweens, randomness and the particles' scale.
+  LayersManager(platform::Context& context, unsigned width, unsigned height);
+  ~LayersManager() override;
+
+  /// Signalled when the layers have been built from the art.
+  platform::Signal<>& onVectorContentConvertionCompleted();
+  /// Signalled when the saved images are in (on a later tick when nothing was saved).
+  platform::Signal<>& onAllImagesLoadCompleted();
+  /// Signalled when the files manager reports the regions' images written.
+  platform::Signal<>& onAllImagesSaveCompleted();
+
+  /// Has the files manager load the picture's art file and builds the layers from it. A
+  /// missing art file builds nothing and never signals.
+  void addVectorContent(const ContentVOPtr& contentVO);
+  /// Builds the layers from an art root (the art file's first group) for the picture.
+  void buildLayers(const ContentVOPtr& contentVO, const platform::ArtElement& root);
+  /// Fades the view in: opacity 0 to 1 over 1 s, linear, after 0.75 s.
+  void showContent();
+  /// Restores the saved images of the regions and the saved blinks.
+  void loadContent();
+  /// Writes the regions' images, the blinks and the stamp; the stamp also replaces the
+  /// gallery's cached thumbnail.
+  void saveContent();
+  /// One record per region in order 1 to N - 2 (name and working surface, lent). Deselects
+  /// every region.
+  std::vector<LayerContentVO> contentDatas();
+  /// A new surface with what the layer container shows inside the preview's rectangle, 255
+  /// design pixels wide, whatever the zoom and pan; empty without a preview.
+  platform::Surface makeStamp();
+
+  /// Draws a particle image (top-left at a stage point) into the active region; dropped
+  /// before the layers exist or before a colour is chosen.
+  void addParticle(const platform::Surface& image, platform::Point point);
+  /// Keeps the blink for colour `colorNo` on the blink layer when the stage point lies on the
+  /// active region's mask; otherwise it goes back to the pool.
+  void addBlink(const BlinkPtr& blink, platform::Point point, std::string_view colorNo);
+  /// Makes region "shape" + colorNo the active one (selected when `select`), lit or not as
+  /// set by light; the earlier active region is switched off and deselected.
+  void setActiveLayer(std::string_view colorNo, bool select = true);
+  /// Switches the active region's pulse on or off, also for regions made active later.
+  void light(bool on);
+  /// Freezes the pulse of every region.
+  void removeFlash();
+  /// Hides (true) or shows every region but the active one, and the blink layer.
+  void setShowActiveLayerOnlyAndHideOthers(bool value);
+  /// Fills the active region at once with a mosaic of stamps of the colours, glitter already
+  /// there staying on top; with addBlinks, adds blinks over it.
+  void fillLayerByColor(const ColorList& colors, bool addBlinks = true);
+
+  void dispose() override;
+
+  const std::string& contentName() const { return _contentName; }
+  const LayerPtr& activeLayer() const { return _activeLayer; }
+  /// The layer of that name (the overlay included); null when none.
+  LayerPtr layer(std::string_view name) const;
+  /// The layer container (bottom to top: preview, regions, blink layer).
+  const std::shared_ptr<platform::Container>& layersCont() const { return _layersCont; }
+  /// Number of elements of the picture's content.
+  unsigned layersNo() const { return _layersNo; }
+  /// The view's rectangle in its parent's coordinates when the layers were built.
+  const platform::Rect& origRect() const { return _origRect; }
+  /// The running slide back after a zoom; null when none.
+  const platform::TweenPtr& slideTween() const { return _slideTween; }
+
+  /// The current zoom factor.
+  double scale = 1;
+  /// A zoom or pan gesture has been reported since the last pointer move.
+  bool isGestureRunning = false;
+
+ protected:
+  void _init() override;
+  void _addEventListeners() override;
+  void _removeEventListeners() override;
+
+ private:
+  LayerPtr _makeLayer(const platform::ArtElement& element, const std::string& name, double s,
+                      platform::Point o);
+  void _zoomHandler(platform::GestureEvent& event);
+  void _panHandler(platform::GestureEvent& event);
+  void _stage_pointerMoveHandler(platform::PointerEvent& event);
+  void _filesManager_imageLoadedHandler(const std::string& layerName, platform::Surface& image);
+  /// The view's scale about a stage point multiplied by factor.
+  void _scaleAbout(platform::Point center, double factor);
+  std::vector<LayerPtr> _regions() const;
+
+  platform::Context& _context;
+  unsigned _width = 0;
+  unsigned _height = 0;
+  std::shared_ptr<platform::Container> _layersCont;
+  std::shared_ptr<platform::DisplayObject> _hitSurface;
+  std::map<std::string, LayerPtr, std::less<>> _layers_dic;
+  unsigned _layersNo = 0;
+  ContentVOPtr _contentVO;
+  std::string _contentName;
+  LayerPtr _activeLayer;
+  std::string _layerNo;
+  LayerPtr _blinkLayer;
+  LayerPtr _overlayLayer;
+  platform::Rect _origRect;
+  bool _isLightedOn = false;
+  platform::TweenPtr _slideTween;
+  platform::TweenPtr _fadeTween;
+  /// The fill's stamps, made on the first fill and reused.
+  std::vector<ParticleAnimNoMcPtr> _stamps;
+  platform::Connection _allImagesLoadedConnection;
+  platform::Connection _allImagesSavedConnection;
+  std::unique_ptr<platform::Signal<>> _onVectorContentConvertionCompleted;
+  std::unique_ptr<platform::Signal<>> _onAllImagesLoadCompleted;
+  std::unique_ptr<platform::Signal<>> _onAllImagesSaveCompleted;
+};
+
+}  // namespace pimora

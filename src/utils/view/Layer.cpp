@@ -1,0 +1,222 @@
+#include "utils/view/Layer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <utility>
+
+#include "platform/app/Context.h"
+#include "platform/raster/SurfaceOps.h"
+#include "utils/managers/AppManager.h"
+#include "utils/managers/BlinksManager.h"
+#include "utils/managers/LocalStorageManager.h"
+
+namespace pimora {
+
+namespace {
+
+// A coordinate rounded to the nearest pixel (halves upwards) and kept in the int range; NaN
+// gives nullopt.
+std::optional<int> toPixel(double v) {
+  if (std::isnan(v)) return std::nullopt;
+  const double r = std::floor(v + 0.5);
+  return static_cast<int>(std::clamp(r, double{INT_MIN / 2}, double{INT_MAX / 2}));
+}
+
+std::uint32_t mixRgb(std::uint32_t from, std::uint32_t to, double t) {
+  std::uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const double a = (from >> shift) & 0xFF;
+    const double b = (to >> shift) & 0xFF;
+    out |= static_cast<std::uint32_t>(std::lround(a + (b - a) * t)) << shift;
+  }
+  return out;
+}
+
+}  // namespace
+
+Layer::Layer(platform::Context& context, unsigned width, unsigned height)
+    : _context(context), _width(width), _height(height) {
+  _workingBmp = std::make_shared<platform::Bitmap>(
+      platform::Surface(static_cast<int>(width), static_cast<int>(height)));
+  addChild(_workingBmp);
+}
+
+Layer::~Layer() { _stopPulse(); }
+
+void Layer::addShape(const platform::ArtElement& shape, double scale, platform::Point offset) {
+  setPosition(offset.x, offset.y);
+  const int w = static_cast<int>(_width);
+  const int h = static_cast<int>(_height);
+  _maskBmd.emplace(w, h);
+  if (shape.numChildren() > 0) {
+    platform::Surface background(w, h);
+    shape.childAt(0).render(background, scale);
+    _maskBmd = platform::outerGlow(background, MASK_GLOW_COLOR, MASK_GLOW_ALPHA, MASK_GLOW_BLUR,
+                                   MASK_GLOW_BLUR, MASK_GLOW_STRENGTH, MASK_GLOW_PASSES);
+    if (_bkgnBmp) removeChild(_bkgnBmp.get());
+    _bkgnBmp = std::make_shared<platform::Bitmap>(std::move(background));
+    addChildAt(_bkgnBmp, 0);
+  } else if (_workingBmp) {
+    shape.render(_workingBmp->surface(), scale);
+    _workingBmp->invalidate();
+  }
+}
+
+void Layer::addManualyMask(bool transparent) {
+  const int w = static_cast<int>(_width);
+  const int h = static_cast<int>(_height);
+  _maskBmd = transparent ? platform::Surface(w, h) : platform::Surface::filled(w, h, 0xFFFFFFFF);
+}
+
+platform::Point Layer::_toLocal(platform::Point stagePoint) const {
+  return globalToLocal(stagePoint);
+}
+
+void Layer::draw(const platform::Surface& particle, platform::Point point) {
+  if (!_workingBmp || particle.empty()) return;
+  const platform::Point local = _toLocal(point);
+  const std::optional<int> x = toPixel(local.x);
+  const std::optional<int> y = toPixel(local.y);
+  if (!x || !y) return;
+  platform::Surface& working = _workingBmp->surface();
+  if (checkMask) {
+    if (!_maskBmd) return;
+    platform::copyOverMasked(particle, working, *x, *y, *_maskBmd);
+  } else {
+    platform::copyOver(particle, working, *x, *y);
+  }
+  _workingBmp->invalidate();
+}
+
+void Layer::addBlink(const BlinkPtr& blink, platform::Point point, bool useLocalPosition) {
+  if (!blink) return;
+  const platform::Point local = useLocalPosition ? point : _toLocal(point);
+  blink->setPosition(local.x, local.y);
+  blink->setGlobalPosition(point);
+  blink->setLocalPosition(local);
+  if (!_blinksCont) {
+    _blinksCont = std::make_shared<platform::Container>();
+    _blinksCont->setName("blinksCont");
+    addChild(_blinksCont);
+  }
+  _blinksCont->addChild(blink);
+}
+
+bool Layer::checkBlinkWithMask(const BlinkPtr& blink, platform::Point point) {
+  if (!blink) return false;
+  const platform::Point local = _toLocal(point);
+  blink->setPosition(local.x, local.y);
+  // The pixel holding the point: floor, so points just left of or above the layer stay out.
+  if (_maskBmd && !std::isnan(local.x) && !std::isnan(local.y) && std::abs(local.x) < INT_MAX / 2 &&
+      std::abs(local.y) < INT_MAX / 2) {
+    const int x = static_cast<int>(std::floor(local.x));
+    const int y = static_cast<int>(std::floor(local.y));
+    if ((_maskBmd->getPixel(x, y) >> 24) > 0) return true;
+  }
+  BlinksManager::backBlinkToArr(blink.get());
+  return false;
+}
+
+void Layer::removeBlinks(std::string_view layerName) {
+  if (!_blinksCont) return;
+  for (int i = _blinksCont->numChildren() - 1; i >= 0; --i) {
+    const auto blink = std::dynamic_pointer_cast<Blink>(_blinksCont->getChildAt(i));
+    if (!blink || blink->layerName() != layerName) continue;
+    BlinksManager::backBlinkToArr(blink.get());
+    _blinksCont->removeChild(blink.get());  // in case the pool did not know it
+  }
+}
+
+void Layer::_countMask() { _maskPointsLength = _maskBmd ? platform::countSetPixels(*_maskBmd) : 0; }
+
+double Layer::getFilledPointsByPercent(bool force) {
+  // A layer asked before its first selection counts its mask now.
+  if (_maskPointsLength == 0) _countMask();
+  if (force || _filledPoints == 0) {
+    _filledPoints = _workingBmp && _maskBmd
+                        ? platform::countCoveredPixels(_workingBmp->surface(), *_maskBmd)
+                        : 0;
+  }
+  // A mask without a set pixel has nothing to fill.
+  if (_maskPointsLength == 0) return 0;
+  return static_cast<double>(_filledPoints) / static_cast<double>(_maskPointsLength) * 100.0;
+}
+
+void Layer::setSelected(bool selected) {
+  _selected = selected;
+  if (_bkgnBmp) _bkgnBmp->setVisible(selected);
+  _updatePulse();
+  if (selected && _maskPointsLength == 0) _countMask();
+}
+
+void Layer::setLightedOn(bool lightedOn) {
+  _lightedOn = lightedOn;
+  _updatePulse();
+}
+
+void Layer::_stopPulse() {
+  if (_flashLightTimeline) {
+    _flashLightTimeline->kill();
+    _flashLightTimeline.reset();
+  }
+}
+
+void Layer::_updatePulse() {
+  if (LocalStorageManager::getInstance().getData(AppManager::TURN_OFF_THE_BACKLIGHT) == true) {
+    return;
+  }
+  _stopPulse();
+  if (!_bkgnBmp) return;
+  _context.tweens().killTweensOf(_bkgnBmp.get());
+  if (!_lightedOn) {
+    _bkgnBmp->setTint(std::nullopt);
+    return;
+  }
+  const std::uint32_t from = flashlightColor1 & 0xFFFFFF;
+  const std::uint32_t to = flashlightColor2 & 0xFFFFFF;
+  _bkgnBmp->setTint(platform::Tint{from, 1});
+  std::weak_ptr<platform::Bitmap> target = _bkgnBmp;
+  platform::TweenOptions options;
+  options.repeat = -1;
+  options.yoyo = true;
+  _flashLightTimeline = _context.tweens().value(
+      0, 1, PULSE_SECONDS,
+      [target, from, to](double t) {
+        if (auto bkgn = target.lock()) bkgn->setTint(platform::Tint{mixRgb(from, to, t), 1});
+      },
+      options, this);
+}
+
+void Layer::removeLightBkgn() { _stopPulse(); }
+
+platform::Surface* Layer::bitmapData() { return _workingBmp ? &_workingBmp->surface() : nullptr; }
+
+void Layer::setBitmapData(platform::Surface surface) {
+  if (!_workingBmp) {
+    _workingBmp = std::make_shared<platform::Bitmap>();
+    addChildAt(_workingBmp, _bkgnBmp ? 1 : 0);
+  }
+  _workingBmp->setSurface(std::move(surface));
+}
+
+void Layer::removeWorkingBmp() {
+  if (!_workingBmp) return;
+  _workingBmp->releasePixels();
+  removeChild(_workingBmp.get());
+  _workingBmp.reset();
+}
+
+void Layer::dispose() {
+  if (_disposed) return;
+  _disposed = true;
+  _stopPulse();
+  if (_bkgnBmp) {
+    _context.tweens().killTweensOf(_bkgnBmp.get());
+    _bkgnBmp->releasePixels();
+  }
+  if (_workingBmp) _workingBmp->releasePixels();
+  _maskBmd.reset();
+}
+
+}  // namespace pimora
