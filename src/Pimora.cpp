@@ -22,6 +22,7 @@
 #include "utils/managers/PaletteGenerator.h"
 #include "utils/managers/ScaleManager.h"
 #include "utils/managers/SoundsManager.h"
+#include "utils/managers/anes/AppAneManager.h"
 #include "utils/view/ScreensManager.h"
 #include "utils/view/TextHelper.h"
 
@@ -64,6 +65,8 @@ void Pimora::_start(platform::Context& context) {
   LocalStorageManager::getInstance().open(context.paths().data, context.scheduler().wallClockMs());
   FilesManager::init(context);
   _keepAwake(context);
+  // The device services' first stage; their second stage may run later and blocks nothing.
+  AppAneManager::init(context);
   // The music starts now (when its setting is on), so it plays during loading.
   SoundsManager::init(context.paths().assets / "sounds");
   _registerLifecycleHandlers(context);
@@ -189,6 +192,7 @@ void Pimora::_showFirstScreen() {
 void Pimora::_activateHandler(platform::Context& context) {
   context.scheduler().setFrameRate(kForegroundFrameRate);
   SoundsManager::resumeMusic();
+  AppAneManager::hideNavigation();
 }
 
 void Pimora::_deactivateHandler(platform::Context& context) {
@@ -197,6 +201,7 @@ void Pimora::_deactivateHandler(platform::Context& context) {
 }
 
 void Pimora::_exitingHandler(platform::Context& context) {
+  AppAneManager::dispose();
   BlinksManager::dispose();
   context.tweens().completeAll();
 }

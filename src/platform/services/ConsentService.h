@@ -31,6 +31,8 @@ class ConsentService {
   virtual int status() const { return 0; }
   /// Shows the loaded form; the service records the user's choices itself.
   virtual void showForm() {}
+  /// Releases the SDK.
+  virtual void dispose() {}
 };
 
 }  // namespace pimora::platform

@@ -15,6 +15,12 @@ std::string trim(const std::string& s) {
   return s.substr(first, last - first + 1);
 }
 
+std::filesystem::path withoutTrailingSlash(const std::filesystem::path& path) {
+  std::string s = path.lexically_normal().string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
 /// The value of XDG_PICTURES_DIR in a user-dirs.dirs text, "$HOME" expanded; empty when
 /// absent or not absolute.
 std::filesystem::path fromUserDirs(const std::string& text, const std::string& home) {
@@ -33,11 +39,10 @@ std::filesystem::path fromUserDirs(const std::string& text, const std::string& h
       if (home.empty()) continue;
       value = home + value.substr(5);
     }
-    const std::filesystem::path path(value);
+    const std::filesystem::path path = std::filesystem::path(value).lexically_normal();
     // A pictures folder equal to home means "not set" for xdg-user-dirs.
-    if (path.is_absolute() &&
-        path.lexically_normal() != std::filesystem::path(home).lexically_normal()) {
-      found = path.lexically_normal();
+    if (path.is_absolute() && withoutTrailingSlash(path) != withoutTrailingSlash(home)) {
+      found = path;
     }
   }
   return found;

@@ -17,6 +17,8 @@
 #include "utils/managers/LocalStorageManager.h"
 #include "utils/managers/PaletteGenerator.h"
 #include "utils/managers/ScaleManager.h"
+#include "utils/managers/TutorialManager.h"
+#include "utils/managers/anes/AppAneManager.h"
 #include "utils/view/ScreensManager.h"
 
 namespace pimora::testing {
@@ -95,6 +97,8 @@ class AppTest : public ::testing::Test {
     ContentManager::resetForTests();
     LocalStorageManager::resetForTests();
     PaletteGenerator::resetForTests();
+    AppAneManager::resetForTests();
+    TutorialManager::resetForTests();
   }
 
   TempDir data_;
