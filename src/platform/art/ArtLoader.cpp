@@ -233,31 +233,36 @@ ClipPtr ArtLoader::buildGroup(pugi::xml_node group, const Matrix& placement,
     fill(*clip, group, space, Matrix{});
     return clip;
   }
+  fillFrames(*clip, group, space, Matrix{});
+  return clip;
+}
+
+void ArtLoader::fillFrames(Clip& node, pugi::xml_node container, const Matrix& space,
+                           const Matrix& containerToLocal) const {
   // Drawing beside the frame groups stays under them; each child group is a frame.
   std::vector<pugi::xml_node> frames;
   std::vector<std::string> run;
   auto flush = [&] {
     if (run.empty()) return;
-    clip->addChild(std::make_shared<VectorNode>(document_, std::move(run), space));
+    node.addChild(std::make_shared<VectorNode>(document_, std::move(run), space));
     run.clear();
   };
-  for (pugi::xml_node child : group.children()) {
+  for (pugi::xml_node child : container.children()) {
     if (!isDrawing(child)) continue;
     if (tagOf(child) == "g") {
       frames.push_back(child);
     } else if (isStructural(child)) {
       flush();
-      clip->addChild(buildText(child, Matrix{}));
+      node.addChild(buildText(child, containerToLocal));
     } else {
       run.emplace_back(SvgDocument::idOf(child));
     }
   }
   flush();
   for (pugi::xml_node frame : frames) {
-    clip->addFrame(buildGroup(frame, ownTransform(frame), space),
-                   std::string(document_->nameOf(frame)));
+    node.addFrame(buildGroup(frame, containerToLocal * ownTransform(frame), space),
+                  std::string(document_->nameOf(frame)));
   }
-  return clip;
 }
 
 DisplayObjectPtr ArtLoader::buildText(pugi::xml_node text, const Matrix& containerToLocal) const {
@@ -307,7 +312,12 @@ ClipPtr ArtLoader::loadDocument(std::string name) const {
   auto clip = std::make_shared<Clip>();
   clip->setName(std::move(name));
   const pugi::xml_node root = document_->root();
-  fill(*clip, root, Matrix{}, document_->documentMatrix(root));
+  // A piece that is a switch or a button with states has its frames on the root.
+  if (hasFrames(root)) {
+    fillFrames(*clip, root, Matrix{}, document_->documentMatrix(root));
+  } else {
+    fill(*clip, root, Matrix{}, document_->documentMatrix(root));
+  }
   return clip;
 }
 

@@ -17,7 +17,8 @@ class SvgDocument;
 ///   rotation (a group whose transform skews is drawn whole as a named leaf);
 /// - a group with `data-frames` is a Clip with one frame per child group
 ///   (labelled with the child's name), showing frame 1; its other drawing
-///   stays under the frames;
+///   stays under the frames; `data-frames` on the `<svg>` element makes the
+///   whole piece such a Clip (a switch's "on" and "off" frames);
 /// - consecutive unnamed drawing (shapes, paths, unnamed groups without
 ///   named groups inside) becomes one VectorNode leaf; an unnamed group with
 ///   named groups inside is an unnamed Clip;
@@ -52,6 +53,10 @@ class ArtLoader {
   /// coordinates to its parent node's local ones).
   ClipPtr buildGroup(pugi::xml_node group, const Matrix& placement,
                      const Matrix& parentSpace) const;
+  /// Adds the drawing and text beside the frame groups of `container` to
+  /// `node`, then one frame per child group (labelled with its name).
+  void fillFrames(Clip& node, pugi::xml_node container, const Matrix& space,
+                  const Matrix& containerToLocal) const;
   DisplayObjectPtr buildText(pugi::xml_node text, const Matrix& containerToLocal) const;
   /// Whether an element becomes a node of its own rather than part of a drawn leaf.
   bool isStructural(pugi::xml_node element) const;

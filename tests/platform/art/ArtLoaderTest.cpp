@@ -247,6 +247,33 @@ TEST(ArtLoader, FramesGroupShowsOneFrameAtATime) {
   EXPECT_EQ(toggle->currentLabel(), "on");
 }
 
+TEST(ArtLoader, FramesOnTheRootMakeThePieceItselfTheSwitch) {
+  const auto doc = loadFixture("rootframes.svg");
+  const ClipPtr piece = ArtLoader(doc).loadDocument("Toggle");
+  ASSERT_TRUE(piece);
+  EXPECT_EQ(piece->name(), "Toggle");
+  ASSERT_EQ(piece->totalFrames(), 2);
+  EXPECT_EQ(piece->currentLabel(), "on");
+  // The disc and the label stay under the shown frame.
+  ASSERT_EQ(piece->numChildren(), 3);
+  EXPECT_TRUE(std::dynamic_pointer_cast<VectorNode>(piece->getChildAt(0)));
+  const auto label = std::dynamic_pointer_cast<TextField>(piece->getChildByName("label_tfd"));
+  ASSERT_TRUE(label);
+  // The viewBox halves everything: the label's origin and size too.
+  EXPECT_DOUBLE_EQ(label->x(), 75);
+  EXPECT_DOUBLE_EQ(label->scaleX(), 0.5);
+  // Frames sit inside the viewBox mapping: the square covers 15..35 of the 100 x 50 piece.
+  const DisplayObjectPtr on = piece->getChildAt(2);
+  EXPECT_EQ(on->name(), "on");
+  EXPECT_DOUBLE_EQ(on->x(), 15);
+  EXPECT_DOUBLE_EQ(on->scaleX(), 0.5);
+  EXPECT_EQ(renderTree(*piece, 100, 50, 1).getPixel(25, 25), 0xFF00FF00u);
+  EXPECT_TRUE(piece->gotoAndStop("off"));
+  EXPECT_EQ(piece->currentFrame(), 2);
+  EXPECT_EQ(renderTree(*piece, 100, 50, 1).getPixel(25, 25), 0xFFFF00FFu);
+  EXPECT_EQ(renderTree(*piece, 100, 50, 1).getPixel(6, 25), 0xFF0B2732u);
+}
+
 TEST(ArtLoader, LoadedTreeDrawsLikeTheDocument) {
   const auto doc = loadFixture("piece.svg");
   const ClipPtr piece = ArtLoader(doc).loadDocument("Piece");
