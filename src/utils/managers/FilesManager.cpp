@@ -106,7 +106,7 @@ std::optional<fs::path> fileIn(const fs::path& folder, std::string_view fileName
                                std::string_view extension) {
   std::string name(fileName);
   name += extension;
-  if (!files::safeChildName(name)) return std::nullopt;
+  if (!files::safeChildName(fileName) || !files::safeChildName(name)) return std::nullopt;
   return folder / name;
 }
 
