@@ -49,6 +49,6 @@ class ColorVO {
 
 using ColorVOPtr = std::shared_ptr<ColorVO>;
 /// A picture's palette: one shared colour record per layer, in layer order.
-using ColorPalette = std::vector<ColorVOPtr>;
+using ColorVOList = std::vector<ColorVOPtr>;
 
 }  // namespace pimora

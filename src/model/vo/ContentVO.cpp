@@ -69,7 +69,7 @@ std::shared_ptr<ContentVO> ContentVO::fromObject(const json& object) {
     }
   }
   if (auto it = object.find("colorPalette"); it != object.end() && it->is_array()) {
-    ColorPalette palette;
+    ColorVOList palette;
     palette.reserve(it->size());
     for (const json& item : *it) palette.push_back(ColorVO::fromObject(item));
     vo->colorPalette_ = std::move(palette);
@@ -113,15 +113,15 @@ std::shared_ptr<ContentVO> ContentVO::clone() {
   return copy;
 }
 
-ColorPalette ContentVO::colorPaletteClone() {
-  ColorPalette copy;
-  const ColorPalette& source = colorPalette();
+ColorVOList ContentVO::colorPaletteClone() {
+  ColorVOList copy;
+  const ColorVOList& source = colorPalette();
   copy.reserve(source.size());
   for (const ColorVOPtr& color : source) copy.push_back(ColorVO::fromObject(color->toObject()));
   return copy;
 }
 
-const ColorPalette& ContentVO::colorPalette() {
+const ColorVOList& ContentVO::colorPalette() {
   if (!colorPalette_) {
     colorPalette_ = ContentManager::parseContentPalette(className);
     ContentManager::storagedColors(*this);
@@ -129,10 +129,10 @@ const ColorPalette& ContentVO::colorPalette() {
   return *colorPalette_;
 }
 
-void ContentVO::setColorPalette(ColorPalette palette) { colorPalette_ = std::move(palette); }
+void ContentVO::setColorPalette(ColorVOList palette) { colorPalette_ = std::move(palette); }
 
 bool ContentVO::isFinished() {
-  const ColorPalette& palette = colorPalette();
+  const ColorVOList& palette = colorPalette();
   return std::all_of(palette.begin(), palette.end(),
                      [](const ColorVOPtr& color) { return color && color->filled; });
 }

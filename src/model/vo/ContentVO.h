@@ -34,13 +34,13 @@ class ContentVO {
   /// new and its release delay is 0.
   std::shared_ptr<ContentVO> clone();
   /// A new list of new colour records, each a fromObject of the source record's toObject.
-  ColorPalette colorPaletteClone();
+  ColorVOList colorPaletteClone();
 
   /// One colour record per layer. The first read parses the palette from the catalogue
   /// (expanding single colours and merging stored progress) and keeps it.
-  const ColorPalette& colorPalette();
+  const ColorVOList& colorPalette();
   /// Replaces the palette; later reads return this list.
-  void setColorPalette(ColorPalette palette);
+  void setColorPalette(ColorVOList palette);
   /// Whether the palette has been parsed or set; reading it does not parse.
   bool hasColorPalette() const { return colorPalette_.has_value(); }
   /// True when every colour record of the palette is filled (an empty palette counts as
@@ -70,7 +70,7 @@ class ContentVO {
   ColorList colorBlinksPalette;
 
  private:
-  std::optional<ColorPalette> colorPalette_;
+  std::optional<ColorVOList> colorPalette_;
 };
 
 using ContentVOPtr = std::shared_ptr<ContentVO>;

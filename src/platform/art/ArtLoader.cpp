@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/art/RingClip.h"
 #include "platform/art/SvgDocument.h"
 #include "platform/art/SvgTransform.h"
 #include "platform/art/VectorNode.h"
@@ -177,7 +178,8 @@ bool ArtLoader::isStructural(pugi::xml_node element) const {
   const std::string_view tag = tagOf(element);
   if (tag == "text") return !document_->nameOf(element).empty();
   if (tag != "g") return false;
-  if (!document_->nameOf(element).empty() || hasFrames(element)) return true;
+  if (!document_->nameOf(element).empty() || hasFrames(element) || element.attribute("data-ring"))
+    return true;
   for (pugi::xml_node child : element.children()) {
     if (isDrawing(child) && isStructural(child)) return true;
   }
@@ -217,7 +219,16 @@ void ArtLoader::fill(Clip& node, pugi::xml_node container, const Matrix& space,
 
 ClipPtr ArtLoader::buildGroup(pugi::xml_node group, const Matrix& placement,
                               const Matrix& parentSpace) const {
-  auto clip = std::make_shared<Clip>();
+  const bool ring = static_cast<bool>(group.attribute("data-ring"));
+  ClipPtr clip;
+  if (ring) {
+    const int frames = std::clamp(group.attribute("data-ring").as_int(100), 1, 1000);
+    const std::uint32_t rgb = parseFill(ownProperty(group, "fill")).value_or(0xFFFFFF);
+    clip = std::make_shared<RingClip>(frames, group.attribute("data-ring-radius").as_double(0),
+                                      group.attribute("data-ring-width").as_double(0), rgb);
+  } else {
+    clip = std::make_shared<Clip>();
+  }
   clip->setName(std::string(document_->nameOf(group)));
   const std::optional<NodeTransform> t = decomposeTransform(placement);
   if (!t) {
@@ -229,6 +240,12 @@ ClipPtr ArtLoader::buildGroup(pugi::xml_node group, const Matrix& placement,
   }
   place(*clip, *t);
   const Matrix space = parentSpace * placement;
+  if (ring) {
+    // The group's own drawing lies under the arc.
+    fill(*clip, group, space, Matrix{});
+    clip->addChild(static_cast<RingClip&>(*clip).arc());
+    return clip;
+  }
   if (!hasFrames(group)) {
     fill(*clip, group, space, Matrix{});
     return clip;
@@ -309,15 +326,16 @@ DisplayObjectPtr ArtLoader::buildText(pugi::xml_node text, const Matrix& contain
 
 ClipPtr ArtLoader::loadDocument(std::string name) const {
   if (!document_ || !document_->loaded()) return nullptr;
+  const pugi::xml_node root = document_->root();
+  if (hasFrames(root)) {
+    // A piece whose root holds the frames is itself the framed clip.
+    ClipPtr clip = buildGroup(root, document_->documentMatrix(root), Matrix{});
+    clip->setName(std::move(name));
+    return clip;
+  }
   auto clip = std::make_shared<Clip>();
   clip->setName(std::move(name));
-  const pugi::xml_node root = document_->root();
-  // A piece that is a switch or a button with states has its frames on the root.
-  if (hasFrames(root)) {
-    fillFrames(*clip, root, Matrix{}, document_->documentMatrix(root));
-  } else {
-    fill(*clip, root, Matrix{}, document_->documentMatrix(root));
-  }
+  fill(*clip, root, Matrix{}, document_->documentMatrix(root));
   return clip;
 }
 

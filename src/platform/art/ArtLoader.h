@@ -17,8 +17,9 @@ class SvgDocument;
 ///   rotation (a group whose transform skews is drawn whole as a named leaf);
 /// - a group with `data-frames` is a Clip with one frame per child group
 ///   (labelled with the child's name), showing frame 1; its other drawing
-///   stays under the frames; `data-frames` on the `<svg>` element makes the
-///   whole piece such a Clip (a switch's "on" and "off" frames);
+///   stays under the frames; an `<svg>` root with `data-frames` makes the
+///   whole document such a clip;
+/// - a group with `data-ring` is a RingClip drawn by code (see RingClip);
 /// - consecutive unnamed drawing (shapes, paths, unnamed groups without
 ///   named groups inside) becomes one VectorNode leaf; an unnamed group with
 ///   named groups inside is an unnamed Clip;

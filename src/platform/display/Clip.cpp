@@ -29,9 +29,10 @@ void Clip::gotoAndStop(int frame) {
   const DisplayObjectPtr shown = frames_[current_ - 1].node;
   const int depth = getChildIndex(shown.get());
   current_ = frame;
-  if (depth >= 0) removeChildAt(depth);
   const DisplayObjectPtr next = frames_[frame - 1].node;
-  addChildAt(next, depth >= 0 ? depth : numChildren());
+  if (depth >= 0 && next != shown) removeChildAt(depth);
+  if (next != shown) addChildAt(next, depth >= 0 ? depth : numChildren());
+  frameChanged(current_);
 }
 
 bool Clip::gotoAndStop(std::string_view label) {

@@ -29,6 +29,10 @@ class Clip : public Container {
   /// The node of frame n (1-based), null when out of range.
   DisplayObjectPtr frameAt(int frame) const;
 
+ protected:
+  /// Runs after the clip moved to another frame (clips drawn by code redraw here).
+  virtual void frameChanged(int /*frame*/) {}
+
  private:
   struct Frame {
     DisplayObjectPtr node;

@@ -384,9 +384,9 @@ pugi::xml_node ContentManager::getXMLNodeByClassName(std::string_view className)
   return it == nodes.end() ? pugi::xml_node() : it->second;
 }
 
-ColorPalette ContentManager::parsePalette(pugi::xml_node palette, std::uint32_t flashColor,
-                                          std::uint32_t flashColor2) {
-  ColorPalette list;
+ColorVOList ContentManager::parsePalette(pugi::xml_node palette, std::uint32_t flashColor,
+                                         std::uint32_t flashColor2) {
+  ColorVOList list;
   for (pugi::xml_node entry : palette.children("color")) {
     auto color = std::make_shared<ColorVO>();
     const std::string where = "the palette colour at byte " + std::to_string(entry.offset_debug());
@@ -407,7 +407,7 @@ ColorPalette ContentManager::parsePalette(pugi::xml_node palette, std::uint32_t 
   return list;
 }
 
-ColorPalette& ContentManager::getGeneratedPalettes(ColorPalette& palette) {
+ColorVOList& ContentManager::getGeneratedPalettes(ColorVOList& palette) {
   for (const ColorVOPtr& color : palette) {
     if (!color || color->colors.size() != 1) continue;
     color->colors = PaletteGenerator::generate(color->colors.front());
@@ -416,12 +416,12 @@ ColorPalette& ContentManager::getGeneratedPalettes(ColorPalette& palette) {
   return palette;
 }
 
-ColorPalette ContentManager::parseContentPalette(std::string_view className) {
+ColorVOList ContentManager::parseContentPalette(std::string_view className) {
   const pugi::xml_node node = getXMLNodeByClassName(className);
   if (!node) return {};
   const std::uint32_t flash1 = highlightColor(node, "flashlight", ContentVO::FLASHLIGHT_COLOR_1);
   const std::uint32_t flash2 = highlightColor(node, "flashlight2", ContentVO::FLASHLIGHT_COLOR_2);
-  ColorPalette palette = parsePalette(node.child("palette"), flash1, flash2);
+  ColorVOList palette = parsePalette(node.child("palette"), flash1, flash2);
   getGeneratedPalettes(palette);
   return palette;
 }
@@ -449,7 +449,7 @@ void ContentManager::storagedColors(ContentVO& record) {
   if (stored.is_null()) return;
   const auto colors = stored.find("colorPalette");
   if (colors == stored.end() || !colors->is_array()) return;
-  const ColorPalette& palette = record.colorPalette();
+  const ColorVOList& palette = record.colorPalette();
   const std::size_t count = std::min(palette.size(), colors->size());
   for (std::size_t i = 0; i < count; ++i) {
     const json& item = (*colors)[i];

@@ -67,11 +67,11 @@ class ContentManager {
   static pugi::xml_node getXMLNodeByClassName(std::string_view className);
   /// A new list of colour records, one per color child of the palette element, with the given
   /// highlight colours where an entry gives none.
-  static ColorPalette parsePalette(pugi::xml_node palette, std::uint32_t flashColor,
-                                   std::uint32_t flashColor2);
+  static ColorVOList parsePalette(pugi::xml_node palette, std::uint32_t flashColor,
+                                  std::uint32_t flashColor2);
   /// Expands every record holding exactly one colour into its generated shades (which also
   /// become its oryginalColors), in place; returns the same list.
-  static ColorPalette& getGeneratedPalettes(ColorPalette& palette);
+  static ColorVOList& getGeneratedPalettes(ColorVOList& palette);
   /// Copies the stored last-open time and tags into the record and makes it visible and not
   /// new, when the local store holds a record for the picture.
   static void storagedData(ContentVO& record);
@@ -80,7 +80,7 @@ class ContentManager {
   static void storagedColors(ContentVO& record);
   /// The palette of a picture as the catalogue gives it (single colours expanded, stored
   /// progress not yet merged); empty for a class name not in the catalogue.
-  static ColorPalette parseContentPalette(std::string_view className);
+  static ColorVOList parseContentPalette(std::string_view className);
 
   /// Picture name -> its current thumbnail image, shared by the gallery and the board.
   static std::unordered_map<std::string, std::shared_ptr<platform::Surface>>& generatedIconsMap();

@@ -118,7 +118,7 @@ TEST_F(ContentVOTest, CloneSharesColourRecordsAndIsNotNew) {
 TEST_F(ContentVOTest, ColorPaletteCloneMakesNewRecords) {
   ContentVOPtr source = fullRecord();
   source->colorPalette()[1]->progress = 55;
-  ColorPalette copy = source->colorPaletteClone();
+  ColorVOList copy = source->colorPaletteClone();
   ASSERT_EQ(copy.size(), 2u);
   for (std::size_t i = 0; i < copy.size(); ++i) {
     EXPECT_NE(copy[i], source->colorPalette()[i]);
@@ -148,7 +148,7 @@ TEST_F(ContentVOTest, AStoredRecordParsesItsPaletteFromTheCatalogue) {
       "<color><![CDATA[0x111111, 0x121212]]></color><color><![CDATA[0x222222, 0x232323]]></color>"
       "</palette></content></contents>"));
   ContentVOPtr vo = ContentVO::fromObject(json{{"className", "ContentCat"}, {"name", "Cat"}});
-  const ColorPalette& palette = vo->colorPalette();
+  const ColorVOList& palette = vo->colorPalette();
   ASSERT_EQ(palette.size(), 2u);
   EXPECT_EQ(palette[0]->colors, (ColorList{0x111111, 0x121212}));
   EXPECT_EQ(palette[0]->progress, 80) << "stored progress is merged on the first read";

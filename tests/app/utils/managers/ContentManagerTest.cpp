@@ -111,7 +111,7 @@ TEST_F(ContentManagerTest, ParsesThePaletteOnFirstReadAndKeepsIt) {
   ASSERT_TRUE(caps);
   EXPECT_FALSE(caps->hasColorPalette()) << "reading the catalogue leaves palettes unparsed";
 
-  const ColorPalette& palette = caps->colorPalette();
+  const ColorVOList& palette = caps->colorPalette();
   ASSERT_EQ(palette.size(), 4u);
   EXPECT_EQ(&caps->colorPalette(), &palette);
   EXPECT_EQ(caps->colorPalette()[0], palette[0]) << "later reads give the same records";
@@ -142,7 +142,7 @@ TEST_F(ContentManagerTest, ParsesThePaletteOnFirstReadAndKeepsIt) {
 TEST_F(ContentManagerTest, TheThresholdFollowsTheSettingAtTheMomentOfParsing) {
   ASSERT_TRUE(loadFixture("edge.xml"));
   store().setData(AppManager::AUTOFILL_THRESHOLD, false);
-  const ColorPalette& palette = record("ContentCaps")->colorPalette();
+  const ColorVOList& palette = record("ContentCaps")->colorPalette();
   EXPECT_DOUBLE_EQ(palette[0]->autoFillPercentage, AppManager::AUTOFILL_HIGH_THRESHOLD_PERCENTAGE);
   EXPECT_DOUBLE_EQ(palette[1]->autoFillPercentage, 97.5) << "the catalogue's own value wins";
   store().setData(AppManager::AUTOFILL_THRESHOLD, true);
@@ -152,7 +152,7 @@ TEST_F(ContentManagerTest, TheThresholdFollowsTheSettingAtTheMomentOfParsing) {
 }
 
 TEST_F(ContentManagerTest, GetGeneratedPalettesExpandsOnlySingleColoursInPlace) {
-  ColorPalette palette;
+  ColorVOList palette;
   for (const ColorList& colors :
        {ColorList{0xF5F2AA}, ColorList{0xF5F2AA, 0xF1DF83}, ColorList{}}) {
     auto color = std::make_shared<ColorVO>();
@@ -161,7 +161,7 @@ TEST_F(ContentManagerTest, GetGeneratedPalettesExpandsOnlySingleColoursInPlace) 
     palette.push_back(color);
   }
   const ColorVOPtr first = palette[0];
-  ColorPalette& same = ContentManager::getGeneratedPalettes(palette);
+  ColorVOList& same = ContentManager::getGeneratedPalettes(palette);
   EXPECT_EQ(&same, &palette);
   EXPECT_EQ(palette[0], first) << "the records are changed, not replaced";
   EXPECT_EQ(palette[0]->colors.size(), 21u);
@@ -294,7 +294,7 @@ TEST_F(ContentManagerTest, StoredProgressMergesByPosition) {
       {"CBad", {{0, false}, {0, false}, {100, true}}},
   };
   for (const auto& c : cases) {
-    const ColorPalette& palette = record(c.className)->colorPalette();
+    const ColorVOList& palette = record(c.className)->colorPalette();
     ASSERT_EQ(palette.size(), 3u) << c.className;
     for (std::size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(palette[i]->progress, c.colors[i].progress) << c.className << " colour " << i;
