@@ -75,10 +75,10 @@ struct BoardScene {
     std::error_code ignored;
     std::filesystem::remove_all(data, ignored);
     std::filesystem::create_directories(data);
-    auto device = std::make_unique<platform::FixedDevice>(
-        platform::Size{kWidth, kHeight}, platform::Rect{0, 0, kWidth, kHeight});
-    context = std::make_unique<platform::Context>(
-        platform::Paths{PIMORA_BENCH_ASSETS, data}, std::move(device), kWidth, kHeight);
+    auto device = std::make_unique<platform::FixedDevice>(platform::Size{kWidth, kHeight},
+                                                          platform::Rect{0, 0, kWidth, kHeight});
+    context = std::make_unique<platform::Context>(platform::Paths{PIMORA_BENCH_ASSETS, data},
+                                                  std::move(device), kWidth, kHeight);
     // Read the catalogue first to choose the picture, then start the app on it.
     ScaleManager::setupScaleManager(kWidth, kHeight);
     PaletteGenerator::setup(*context);
@@ -96,9 +96,9 @@ struct BoardScene {
     board->boardModel().setPaintingMode(PaintingModes::NORMAL);
     LayerPtr region = board->layersManager()->activeLayer();
     const platform::Rect bounds = region->getBounds();
-    centre = {bounds.x + bounds.width / 2, bounds.y + bounds.height / 2 -
-                                               BoardScreen::VIEW_FINDER_OFFSET *
-                                                   ScaleManager::contentScaleFactor()};
+    centre = {bounds.x + bounds.width / 2,
+              bounds.y + bounds.height / 2 -
+                  BoardScreen::VIEW_FINDER_OFFSET * ScaleManager::contentScaleFactor()};
     radius = std::min(bounds.width, bounds.height) / 4;
     context->stage().dispatchPointer(platform::PointerPhase::Down, centre.x, centre.y);
     for (int i = 0; i < 20; ++i) step();  // the stroke starts 250 ms after the press

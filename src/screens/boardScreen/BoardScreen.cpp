@@ -15,10 +15,10 @@
 #include "platform/display/Stage.h"
 #include "platform/text/TextField.h"
 #include "screens/boardScreen/LayersManager.h"
+#include "screens/boardScreen/components/ColorPicker.h"
 #include "screens/boardScreen/components/buttons/AutoFill.h"
 #include "screens/boardScreen/components/buttons/SpeedUpButton.h"
 #include "screens/boardScreen/components/palette/ColorPalette.h"
-#include "screens/boardScreen/components/picker/ColorPicker.h"
 #include "screens/boardScreen/emiters/particles/ParticleBlink.h"
 #include "screens/boardScreen/emiters/particles/ParticleFirework.h"
 #include "screens/boardScreen/model/enum/PaintingModes.h"
@@ -306,7 +306,7 @@ void BoardScreen::_setupGui() {
   _specialButtonsCont->setName("specialButtonsCont");
   addChild(_specialButtonsCont);
 
-  _speedUpBtn = std::make_shared<SpeedUpButton>();
+  _speedUpBtn = std::make_shared<SpeedUpButton>(*_context());
   _speedUpBtn->setName("speedUpBtn");
   _speedUpBtn->setPosition(stageW() - scaled(kSpeedUpRight), stageH() - scaled(kSpeedUpBottom));
   _specialButtonsCont->addChild(_speedUpBtn);
@@ -319,7 +319,7 @@ void BoardScreen::_setupGui() {
   _shareBtn->setVisible(false);
   _specialButtonsCont->addChild(_shareBtn);
 
-  _boardModel.setPaletteModel(&_colorPalette->model());
+  _boardModel.setPaletteModel(_colorPalette->model().get());
 }
 
 void BoardScreen::_addEventListeners() {
@@ -335,14 +335,16 @@ void BoardScreen::_addEventListeners() {
   _connections += _backBtn->onClick().add(
       [this](platform::PointerEvent& event) { _backBtn_clickHandler(event); });
   _connections += _layersBtn->onChanged().add(
-      [this](Switch&, bool checked, int, bool) { _layersBtn_changeHandler(checked); });
+      [this](AbstractSwitch&, bool checked, int, bool) { _layersBtn_changeHandler(checked); });
   _connections += _autoFillBtn->onChange().add([this] { _autoFill_changeHandler(); });
   _connections += _colorPickerBtn->onClick().add([this](platform::PointerEvent& event) {
     event.stopPropagation();
     _colorPicker_clickHandler();
   });
-  _connections += _paintingModeTrigger->onChanged().add(
-      [this](Switch&, bool checked, int, bool) { _paintingModeTrigger_changeHandler(checked); });
+  _connections +=
+      _paintingModeTrigger->onChanged().add([this](AbstractSwitch&, bool checked, int, bool) {
+        _paintingModeTrigger_changeHandler(checked);
+      });
   _connections += _speedUpBtn->addEventListener(
       SpeedUpButton::ACTIVATED, [this](const platform::Event&) { _boardModel.setSpeedUp(true); });
   _connections += _speedUpBtn->addEventListener(

@@ -164,7 +164,7 @@ void LayersManager::buildLayers(const ContentVOPtr& contentVO, const platform::A
     _layersCont->addChild(preview);
     _layers_dic.emplace(preview->name(), preview);
   }
-  const ColorPalette& palette = contentVO->colorPalette();
+  const ColorVOList& palette = contentVO->colorPalette();
   for (int c = 1; c <= n - 2; ++c) {
     LayerPtr region = _makeLayer(content.childAt(n - 1 - c), LayerName::shapeName(c), s, o);
     const ColorVOPtr color =

@@ -43,7 +43,7 @@ inline ContentVOPtr pictureRecord(const std::string& name, int colors) {
   record->className = "pictures." + name;
   record->globalFlashlightColor1 = 0x4DCBD2;
   record->globalFlashlightColor2 = 0xCAF0F2;
-  ColorPalette palette;
+  ColorVOList palette;
   for (int c = 1; c <= colors; ++c) {
     auto color = std::make_shared<ColorVO>();
     color->colors = {static_cast<std::uint32_t>(0x10 * c)};

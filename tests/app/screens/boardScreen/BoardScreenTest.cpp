@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/screens/boardScreen/BoardTestSupport.h"
+#include "app/screens/boardScreen/BoardScreenTestSupport.h"
 #include "model/vo/ContentVO.h"
+#include "model/vo/TransitionVO.h"
 #include "platform/raster/Png.h"
 #include "screens/boardScreen/LayersManager.h"
 #include "screens/boardScreen/components/buttons/AutoFill.h"
@@ -22,12 +23,14 @@
 #include "utils/managers/ContentManager.h"
 #include "utils/managers/FilesManager.h"
 #include "utils/view/Layer.h"
+#include "utils/view/content/Intent.h"
+#include "utils/view/enum/TransitionDirection.h"
 #include "utils/view/ui/Switch.h"
 
 namespace pimora {
 namespace {
 
-using testing::BoardTest;
+using testing::BoardScreenTest;
 
 /// Stage points inside region 1 (the right square) and region 2 (the left square) of the tiny
 /// picture as laid out on a 720 x 1280 stage.
@@ -73,7 +76,7 @@ int countEvents(const std::vector<nlohmann::json>& lines, const std::string& eve
   return n;
 }
 
-TEST_F(BoardTest, OpensThePictureAfterTheSlideInAndAllowsPainting) {
+TEST_F(BoardScreenTest, OpensThePictureAfterTheSlideInAndAllowsPainting) {
   start();
   run(100);
   auto b = board();
@@ -92,11 +95,14 @@ TEST_F(BoardTest, OpensThePictureAfterTheSlideInAndAllowsPainting) {
 
   // Display order, bottom to top.
   std::vector<platform::DisplayObject*> order = {
-      b->blinksCont().get(),       b->layersManager().get(),    b->particleEmiter().get(),
-      b->sprayEmiter().get(),      b->blinkEmiter().get(),      b->fireworksEmiter().get(),
-      b->viewfinder().get(),       b->backBtn().get(),          b->colorPickerBtn().get(),
-      b->autoFillBtn().get(),      b->layersBtn().get(),        b->paintingModeTrigger().get(),
-      b->colorPalette().get(),     b->specialButtonsCont().get(), b->toolsLayer().get()};
+      b->blinksCont().get(),     b->layersManager().get(),
+      b->particleEmiter().get(), b->sprayEmiter().get(),
+      b->blinkEmiter().get(),    b->fireworksEmiter().get(),
+      b->viewfinder().get(),     b->backBtn().get(),
+      b->colorPickerBtn().get(), b->autoFillBtn().get(),
+      b->layersBtn().get(),      b->paintingModeTrigger().get(),
+      b->colorPalette().get(),   b->specialButtonsCont().get(),
+      b->toolsLayer().get()};
   for (std::size_t i = 1; i < order.size(); ++i) {
     EXPECT_LT(b->getChildIndex(order[i - 1]), b->getChildIndex(order[i])) << "child " << i;
   }
@@ -109,19 +115,21 @@ TEST_F(BoardTest, OpensThePictureAfterTheSlideInAndAllowsPainting) {
   EXPECT_TRUE(sawBoard);
 }
 
-TEST_F(BoardTest, ControlsSitOnTheTopLineAndTheViewfinderFollowsTheMode) {
+TEST_F(BoardScreenTest, ControlsSitOnTheTopLineAndTheViewfinderFollowsTheMode) {
   start();
   ASSERT_TRUE(runUntilReady());
   auto b = board();
   const double top = 28;  // k = 1
   EXPECT_DOUBLE_EQ(b->backBtn()->x(), 40);
-  for (platform::DisplayObject* control :
-       {static_cast<platform::DisplayObject*>(b->backBtn().get()), b->colorPickerBtn().get(),
-        b->autoFillBtn().get(), b->layersBtn().get(), b->paintingModeTrigger().get()}) {
+  const std::vector<platform::DisplayObject*> controls = {
+      b->backBtn().get(), b->colorPickerBtn().get(), b->autoFillBtn().get(), b->layersBtn().get(),
+      b->paintingModeTrigger().get()};
+  for (platform::DisplayObject* control : controls) {
     EXPECT_DOUBLE_EQ(control->y(), top) << control->name();
   }
   EXPECT_NEAR(b->colorPickerBtn()->x() + b->colorPickerBtn()->width(), 720 - 40, 1e-9);
-  EXPECT_NEAR(b->autoFillBtn()->x(), 720 - 130, 1e-9) << "the autofill button's place is its right edge";
+  EXPECT_NEAR(b->autoFillBtn()->x(), 720 - 130, 1e-9)
+      << "the autofill button's place is its right edge";
   EXPECT_NEAR(b->layersBtn()->x() + b->layersBtn()->width(), 720 - 220, 1e-9);
   EXPECT_NEAR(b->paintingModeTrigger()->x() + b->paintingModeTrigger()->width(), 720 - 310, 1e-9);
   EXPECT_DOUBLE_EQ(b->speedUpBtn()->x(), 720 - 135);
@@ -139,7 +147,7 @@ TEST_F(BoardTest, ControlsSitOnTheTopLineAndTheViewfinderFollowsTheMode) {
   EXPECT_EQ(LocalStorageManager::getInstance().getData("paitingMode"), 0);
 }
 
-TEST_F(BoardTest, ModeAndSpeedUpSetTheCountsAndTheCarrierInterval) {
+TEST_F(BoardScreenTest, ModeAndSpeedUpSetTheCountsAndTheCarrierInterval) {
   start();
   ASSERT_TRUE(runUntilReady());
   auto b = board();
@@ -166,7 +174,7 @@ TEST_F(BoardTest, ModeAndSpeedUpSetTheCountsAndTheCarrierInterval) {
   }
 }
 
-TEST_F(BoardTest, GlitterLandsOnlyInTheActiveRegionAndProgressRisesAfterTheRelease) {
+TEST_F(BoardScreenTest, GlitterLandsOnlyInTheActiveRegionAndProgressRisesAfterTheRelease) {
   for (unsigned mode : {PaintingModes::SPRAY, PaintingModes::NORMAL}) {
     SCOPED_TRACE(mode == PaintingModes::SPRAY ? "spray" : "normal");
     start();
@@ -202,7 +210,7 @@ TEST_F(BoardTest, GlitterLandsOnlyInTheActiveRegionAndProgressRisesAfterTheRelea
   }
 }
 
-TEST_F(BoardTest, PressesOnControlsOrWithCtrlNeverStartAStroke) {
+TEST_F(BoardScreenTest, PressesOnControlsOrWithCtrlNeverStartAStroke) {
   start();
   ASSERT_TRUE(runUntilReady());
   auto b = board();
@@ -229,7 +237,7 @@ TEST_F(BoardTest, PressesOnControlsOrWithCtrlNeverStartAStroke) {
   EXPECT_FALSE(b->viewfinder()->visible());
 }
 
-TEST_F(BoardTest, AutofillCompletesEachColourAndTheLastOneCelebrates) {
+TEST_F(BoardScreenTest, AutofillCompletesEachColourAndTheLastOneCelebrates) {
   start();
   LocalStorageManager::getInstance().setData("showRateNo", 1);
   ASSERT_TRUE(runUntilReady());
@@ -267,7 +275,7 @@ TEST_F(BoardTest, AutofillCompletesEachColourAndTheLastOneCelebrates) {
   EXPECT_EQ(b->colorPalette()->colorNo(), "2") << "the last colour has no next one";
 }
 
-TEST_F(BoardTest, LeavingSavesOnceAndASecondOpeningRestoresTheWork) {
+TEST_F(BoardScreenTest, LeavingSavesOnceAndASecondOpeningRestoresTheWork) {
   start();
   ASSERT_TRUE(runUntilReady());
   auto b = board();
@@ -302,10 +310,13 @@ TEST_F(BoardTest, LeavingSavesOnceAndASecondOpeningRestoresTheWork) {
   // Written 100 ms after the saving banner settled (0.5 s after the press).
   EXPECT_GE(record["lastOpen"].get<double>(), static_cast<double>(pressedAt + 600));
   EXPECT_LE(record["lastOpen"].get<double>(), static_cast<double>(pressedAt + 700));
-  EXPECT_NE(std::find(record["tag"].begin(), record["tag"].end(), "last_open"), record["tag"].end());
+  EXPECT_NE(std::find(record["tag"].begin(), record["tag"].end(), "last_open"),
+            record["tag"].end());
   EXPECT_EQ(std::find(record["tag"].begin(), record["tag"].end(), "finished"), record["tag"].end());
   EXPECT_EQ(record["colorPalette"][0]["progress"], progress);
-  const auto saved = platform::Png::read(folder / "shape1.png");
+  const std::optional<platform::Surface> savedPng = platform::readPng(folder / "shape1.png");
+  ASSERT_TRUE(savedPng);
+  const platform::Surface& saved = *savedPng;
 
   // Open it again: same pixels, same blinks.
   HomePayloadVO payload;
@@ -327,14 +338,15 @@ TEST_F(BoardTest, LeavingSavesOnceAndASecondOpeningRestoresTheWork) {
   ASSERT_EQ(restored->height(), saved.height());
   long differing = 0;
   for (int y = 0; y < saved.height(); ++y) {
-    for (int x = 0; x < saved.width(); ++x) differing += restored->getPixel(x, y) != saved.getPixel(x, y);
+    for (int x = 0; x < saved.width(); ++x)
+      differing += restored->getPixel(x, y) != saved.getPixel(x, y);
   }
   EXPECT_EQ(differing, 0);
   EXPECT_EQ(BlinksManager::inUseCount(), blinks);
   EXPECT_EQ(again->colorPalette()->selectedColorVO()->progress, progress);
 }
 
-TEST_F(BoardTest, LeavingBeforeThePictureOpensGoesBackWithoutSaving) {
+TEST_F(BoardScreenTest, LeavingBeforeThePictureOpensGoesBackWithoutSaving) {
   // The catalogue names a picture whose art file is missing: its layers never exist.
   makePackage();
   std::filesystem::remove(package_.path() / "assets" / "art" / "pictures" / "Tiny.svg");
@@ -352,7 +364,7 @@ TEST_F(BoardTest, LeavingBeforeThePictureOpensGoesBackWithoutSaving) {
       << "no record is written for a picture that never opened";
 }
 
-TEST_F(BoardTest, TheExitNotificationSavesTheOpenPictureAtOnce) {
+TEST_F(BoardScreenTest, TheExitNotificationSavesTheOpenPictureAtOnce) {
   start();
   ASSERT_TRUE(runUntilReady());
   auto b = board();
@@ -371,7 +383,7 @@ TEST_F(BoardTest, TheExitNotificationSavesTheOpenPictureAtOnce) {
   EXPECT_EQ(b->cover(), nullptr) << "no banner on exit";
 }
 
-TEST_F(BoardTest, TheExitNotificationWhileLoadingWritesNothing) {
+TEST_F(BoardScreenTest, TheExitNotificationWhileLoadingWritesNothing) {
   start();
   run(1200);  // slid in; the picture is still loading
   auto b = board();
@@ -382,7 +394,7 @@ TEST_F(BoardTest, TheExitNotificationWhileLoadingWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(context().paths().data / "Tiny" / "shape1.png"));
 }
 
-TEST_F(BoardTest, TheFirstVisitShowsTheTutorialUntilLeaving) {
+TEST_F(BoardScreenTest, TheFirstVisitShowsTheTutorialUntilLeaving) {
   start(false);
   run(1000);
   for (int i = 0; i < 60 && !(board() && board()->tutorialLayer()); ++i) run(100);

@@ -11,6 +11,7 @@
 #include "app/support/AppTestSupport.h"
 #include "screens/boardScreen/BoardScreen.h"
 #include "utils/managers/BlinksManager.h"
+#include "utils/managers/FilesManager.h"
 #include "utils/managers/LocalStorageManager.h"
 #include "utils/managers/SoundsManager.h"
 #include "utils/managers/TutorialManager.h"
@@ -21,7 +22,7 @@ namespace pimora::testing {
 /// A tiny picture of 200 x 200 design units: the preview, two square regions (colour 1 on
 /// the right, colour 2 on the left, as the art lists regions in reverse palette order) and
 /// the unused top child.
-inline constexpr const char* kTinyPicture = R"(<?xml version="1.0" encoding="UTF-8"?>
+inline constexpr const char* kTinyPicture = R"svg(<?xml version="1.0" encoding="UTF-8"?>
 <svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="0 0 200 200">
   <g id="root">
     <g id="content">
@@ -32,10 +33,10 @@ inline constexpr const char* kTinyPicture = R"(<?xml version="1.0" encoding="UTF
     </g>
   </g>
 </svg>
-)";
+)svg";
 
 /// A catalogue with the tiny picture only.
-inline constexpr const char* kTinyCatalogue = R"(<?xml version="1.0" encoding="UTF-8"?>
+inline constexpr const char* kTinyCatalogue = R"xml(<?xml version="1.0" encoding="UTF-8"?>
 <contents>
   <tags><tag name="all"/><tag name="last_open"/><tag name="finished"/></tags>
   <content name="Tiny" className="ContentTiny" visible="true" tag="all">
@@ -47,17 +48,17 @@ inline constexpr const char* kTinyCatalogue = R"(<?xml version="1.0" encoding="U
     <particle size="6"/>
   </content>
 </contents>
-)";
+)xml";
 
 /// Runs the app on a copy of the shipped package whose catalogue holds the tiny picture, and
 /// opens it on the board as the command line's --open-picture does.
-class BoardTest : public AppTest {
+class BoardScreenTest : public AppTest {
  protected:
-  BoardTest() {
+  BoardScreenTest() {
     TutorialManager::resetForTests();
     BlinksManager::resetForTests();
   }
-  ~BoardTest() override {
+  ~BoardScreenTest() override {
     if (context_) context().stage().removeChildren();
     TutorialManager::resetForTests();
     BlinksManager::resetForTests();
