@@ -326,16 +326,15 @@ DisplayObjectPtr ArtLoader::buildText(pugi::xml_node text, const Matrix& contain
 
 ClipPtr ArtLoader::loadDocument(std::string name) const {
   if (!document_ || !document_->loaded()) return nullptr;
-  const pugi::xml_node root = document_->root();
-  if (hasFrames(root)) {
-    // A piece whose root holds the frames is itself the framed clip.
-    ClipPtr clip = buildGroup(root, document_->documentMatrix(root), Matrix{});
-    clip->setName(std::move(name));
-    return clip;
-  }
   auto clip = std::make_shared<Clip>();
   clip->setName(std::move(name));
-  fill(*clip, root, Matrix{}, document_->documentMatrix(root));
+  const pugi::xml_node root = document_->root();
+  // A piece that is a switch or a button with states has its frames on the root.
+  if (hasFrames(root)) {
+    fillFrames(*clip, root, Matrix{}, document_->documentMatrix(root));
+  } else {
+    fill(*clip, root, Matrix{}, document_->documentMatrix(root));
+  }
   return clip;
 }
 

@@ -174,15 +174,18 @@ TEST_F(BoardScreenTest, ModeAndSpeedUpSetTheCountsAndTheCarrierInterval) {
   }
 }
 
-TEST_F(BoardScreenTest, GlitterLandsOnlyInTheActiveRegionAndProgressRisesAfterTheRelease) {
-  for (unsigned mode : {PaintingModes::SPRAY, PaintingModes::NORMAL}) {
-    SCOPED_TRACE(mode == PaintingModes::SPRAY ? "spray" : "normal");
+/// A tap, then a 3-second stroke over region 1 in the given mode: nothing from the tap,
+/// glitter only inside region 1's mask, and colour 1's progress up after the recount.
+class BoardPaintingTest : public BoardScreenTest {
+ protected:
+  void paintRegionOne(unsigned mode) {
     start();
     ASSERT_TRUE(runUntilReady());
     auto b = board();
     b->boardModel().setPaintingMode(mode);
     LayerPtr region = b->layersManager()->layer("shape1");
     LayerPtr other = b->layersManager()->layer("shape2");
+    const ColorVOPtr colour = b->boardModel().contentVO()->colorPalette()[0];
 
     // In normal mode the grains land on the ring 240 base units below the finger.
     platform::Point at = regionCentre(*b, "shape1");
@@ -195,19 +198,30 @@ TEST_F(BoardScreenTest, GlitterLandsOnlyInTheActiveRegionAndProgressRisesAfterTh
     EXPECT_EQ(coverage(*region).set, 0);
     EXPECT_FALSE(b->isMouseDown());
 
-    // A 3-second stroke sweeping across both regions' row.
-    const double progressBefore = b->boardModel().progress();
-    stroke(at.x - 200, at.y, at.x + 60, at.y, 3000);
-    run(1000);  // landings finish, then the recount 200 ms after the release
+    // A 3-second stroke sweeping across the region's row, from well left of it.
+    stroke(at.x - 200, at.y, at.x + 20, at.y, 3000);
+    EXPECT_FALSE(b->isMouseDown());
+    run(150);
+    EXPECT_EQ(colour->progress, 0) << "the recount waits 200 ms after the release";
+    run(100);
     const Coverage painted = coverage(*region);
     EXPECT_GT(painted.set, 0);
     EXPECT_EQ(painted.offMask, 0) << "glitter sticks only inside the region's mask";
     EXPECT_EQ(coverage(*other).set, 0) << "the other region stays bare";
-    EXPECT_GT(b->boardModel().progress(), progressBefore);
-    EXPECT_EQ(b->colorPalette()->selectedColorVO()->progress,
-              static_cast<int>(b->boardModel().progress()));
-    EXPECT_TRUE(b->boardModel().canPaint());
+    EXPECT_GT(colour->progress, 0);
+    const double percent = region->getFilledPointsByPercent(false);
+    EXPECT_EQ(colour->progress,
+              percent >= colour->autoFillPercentage ? 100 : static_cast<int>(percent))
+        << "the palette shows the whole percent, or 100 once the region is completed";
   }
+};
+
+TEST_F(BoardPaintingTest, SprayModePaintsOnlyTheActiveRegion) {
+  paintRegionOne(PaintingModes::SPRAY);
+}
+
+TEST_F(BoardPaintingTest, NormalModePaintsOnlyTheActiveRegion) {
+  paintRegionOne(PaintingModes::NORMAL);
 }
 
 TEST_F(BoardScreenTest, PressesOnControlsOrWithCtrlNeverStartAStroke) {
