@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -19,6 +21,8 @@
 #include "platform/app/SdlDevice.h"
 #include "platform/app/SdlWindow.h"
 #include "platform/app/StageSize.h"
+#include "utils/assets/AssetChecker.h"
+#include "utils/assets/ContactSheet.h"
 
 #ifndef PIMORA_DEFAULT_ASSETS
 #define PIMORA_DEFAULT_ASSETS ""
@@ -94,6 +98,22 @@ int runWindow(const CommandLine& cl, Paths paths) {
                 [&](Context& context) { return window->run(context); });
 }
 
+/// The authors' tools: they read the package only and never touch the storage directory.
+int runAssetTool(const CommandLine& cl, const std::filesystem::path& defaultAssets) {
+  const std::filesystem::path assets = cl.assets.value_or(defaultAssets);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(assets, ec)) {
+    return fail(kUsageError, "the app package directory " + assets.string() + " does not exist");
+  }
+  if (cl.checkAssets) return pimora::AssetChecker::run(assets, std::cout);
+  pimora::ContactSheet::Options options;
+  if (!cl.pictures.empty()) {
+    options.only = cl.pictures;
+    options.cellWidth = static_cast<int>(kHeadlessWidth);
+  }
+  return pimora::ContactSheet::run(assets, *cl.contactSheet, options, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,6 +127,7 @@ int main(int argc, char** argv) {
   }
   const auto defaultAssets = pimora::platform::defaultAssetsDir(
       PIMORA_DEFAULT_ASSETS, pimora::platform::executablePath(argc > 0 ? argv[0] : nullptr));
+  if (cl->checkAssets || cl->contactSheet) return runAssetTool(*cl, defaultAssets);
   auto paths = pimora::platform::resolvePaths(cl->assets, cl->dataDir, defaultAssets, error);
   if (!paths) return fail(kUsageError, error);
   const int status =

@@ -85,14 +85,22 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       auto size = parseSize(*v);
       if (!size) return bad(*v, "a size WxH in whole pixels from 1 to 16384, e.g. 720x1280");
       cl.size = size;
+    } else if (flag == "--check-assets") {
+      if (!noValue()) return fail(flag + " takes no value");
+      cl.checkAssets = true;
+    } else if (flag == "--picture") {
+      auto v = value();
+      if (!v || v->empty()) return needsValue("a picture name");
+      cl.pictures.push_back(*v);
     } else if (flag == "--assets" || flag == "--data-dir" || flag == "--script" ||
-               flag == "--screenshot") {
+               flag == "--screenshot" || flag == "--contact-sheet") {
       auto v = value();
       if (!v || v->empty()) return needsValue(flag == "--screenshot" ? "a file" : "a path");
-      std::optional<std::filesystem::path>& target = flag == "--assets"     ? cl.assets
-                                                     : flag == "--data-dir" ? cl.dataDir
-                                                     : flag == "--script"   ? cl.script
-                                                                            : cl.screenshot;
+      std::optional<std::filesystem::path>& target = flag == "--assets"          ? cl.assets
+                                                     : flag == "--data-dir"      ? cl.dataDir
+                                                     : flag == "--script"        ? cl.script
+                                                     : flag == "--contact-sheet" ? cl.contactSheet
+                                                                                 : cl.screenshot;
       target = *v;
     } else if (flag == "--frames") {
       auto v = value();
@@ -123,7 +131,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       return fail("unexpected argument '" + flag + "' (see --help)");
     }
   }
-  if (!cl.help && !cl.headless) {
+  if (!cl.help && !cl.headless && !cl.checkAssets && !cl.contactSheet) {
     const char* headlessOnly = cl.script       ? "--script"
                                : cl.frames     ? "--frames"
                                : cl.seconds    ? "--seconds"
@@ -133,6 +141,21 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       error = std::string(headlessOnly) + " works only with --headless";
       return std::nullopt;
     }
+  }
+  if (!cl.help && (cl.checkAssets || cl.contactSheet)) {
+    if (cl.checkAssets && cl.contactSheet) {
+      error = "--check-assets and --contact-sheet are separate runs; give one of them";
+      return std::nullopt;
+    }
+    if (cl.headless || cl.fullscreen || cl.script || cl.frames || cl.seconds || cl.screenshot) {
+      error = std::string(cl.checkAssets ? "--check-assets" : "--contact-sheet") +
+              " runs no app; it takes only --assets (and --picture)";
+      return std::nullopt;
+    }
+  }
+  if (!cl.help && !cl.pictures.empty() && !cl.contactSheet) {
+    error = "--picture works only with --contact-sheet";
+    return std::nullopt;
   }
   if (!cl.help && cl.headless && cl.fullscreen) {
     error = "--fullscreen needs a window; it does not go with --headless";
@@ -154,6 +177,12 @@ std::string CommandLine::usage() {
          "  --screenshot FILE   headless: write the last frame as a PNG\n"
          "  --seed N            seed the random source (repeatable runs)\n"
          "  --open-picture NAME start on the board with that picture (name or class name)\n"
+         "  --check-assets      check the catalogue, strings and picture art; exit 0 when all is\n"
+         "                      well, else 1 with one line per problem\n"
+         "  --contact-sheet FILE  draw every picture (template and regions in their first\n"
+         "                      colours) into one PNG for authors\n"
+         "  --picture NAME      with --contact-sheet: only this picture, at design width\n"
+         "                      (repeatable)\n"
          "  --help              list the options\n"
          "A headless run without --script, --frames or --seconds lasts one second.\n";
 }

@@ -32,6 +32,11 @@ struct CommandLine {
   /// Development entry: the picture (class name or name) to open on the board at start-up,
   /// as if it had been chosen in the gallery.
   std::optional<std::string> openPicture;
+  /// Asset tools for picture authors: check the package, or draw the pictures into one PNG
+  /// (only the `pictures` named, when any are, each at full design width).
+  bool checkAssets = false;
+  std::optional<std::filesystem::path> contactSheet;
+  std::vector<std::string> pictures;
 
   /// Parses the arguments after the program name ("--size 540x960" or "--size=540x960");
   /// nullopt with a message for the user in `error` on an unknown flag or a bad value.

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pimora {
+
+/// Checks an app package the way content authors (and CI) need: the catalogue, the strings and
+/// every picture's art file, reporting per picture what would break or look wrong on the board.
+class AssetChecker {
+ public:
+  /// The tallest and widest content the design stage (720 x 1280) shows whole.
+  static constexpr double STAGE_WIDTH = 720;
+  static constexpr double STAGE_HEIGHT = 1280;
+  /// Free space wanted above and below a picture; less makes the board shrink it.
+  static constexpr double MARGIN = 230;
+  /// The range of regions a library picture should have.
+  static constexpr int MIN_REGIONS = 4;
+  static constexpr int MAX_REGIONS = 24;
+  /// Fewer set pixels than this (at design size) make a region too small to paint.
+  static constexpr std::size_t MIN_REGION_PIXELS = 400;
+
+  struct Problem {
+    /// The picture's name; empty for the catalogue or the strings as a whole.
+    std::string picture;
+    std::string message;
+    /// A warning is reported but does not fail the check.
+    bool warning = false;
+  };
+
+  explicit AssetChecker(std::filesystem::path assets);
+
+  /// Runs every check; the problems in catalogue order, package-wide ones first.
+  std::vector<Problem> check();
+  /// The number of pictures the last check looked at.
+  std::size_t pictureCount() const { return pictures_; }
+
+  /// The string ids the app's code asks LanguageManager for (the tag names come from the
+  /// catalogue and are checked on their own).
+  static const std::vector<std::string_view>& usedStringIds();
+
+  /// Checks the package and prints one line per problem and a summary; the program's exit
+  /// status: 0 when there is no problem but warnings, else 1.
+  static int run(const std::filesystem::path& assets, std::ostream& out);
+
+ private:
+  std::filesystem::path assets_;
+  std::size_t pictures_ = 0;
+};
+
+}  // namespace pimora
