@@ -55,24 +55,27 @@ PY
 )
 [ -n "$class" ] || fail "picture $picture is not in the catalogue"
 
-# Places of the controls at 720 x 1280 (k = 1), from the art's sizes: centre x and y.
+# Places of the controls at 720 x 1280 (k = 1), from the art: its size, and where its
+# drawing lies from its origin when the piece says so ("drawn at (x, y) from the origin").
 size() { python3 - "$assets/art/ui/$1.svg" <<'PY'
 import re, sys
 head = open(sys.argv[1], encoding="utf-8").read(2000)
 svg = re.search(r'<svg\b[^>]*>', head).group(0)
 w = float(re.search(r'\bwidth="([\d.]+)', svg).group(1))
 h = float(re.search(r'\bheight="([\d.]+)', svg).group(1))
-print(int(w), int(h))
+at = re.search(r'drawn at \((-?[\d.]+), (-?[\d.]+)\) from the origin', head)
+dx, dy = (float(at.group(1)), float(at.group(2))) if at else (0, 0)
+print(int(w), int(h), int(dx), int(dy))
 PY
 }
-read -r bw bh < <(size BackBtn)
-read -r mw mh < <(size PaintingModeTrigerView)
-read -r sw sh < <(size ShareBtn)
-if [ -f "$assets/art/ui/AutoFillBtn.svg" ]; then read -r aw ah < <(size AutoFillBtn); else aw=88; ah=88; fi
-back_x=$((40 + bw / 2)); back_y=$((28 + bh / 2))
-mode_x=$((720 - 310 - mw / 2)); mode_y=$((28 + mh / 2))
-auto_x=$((720 - 130 - aw / 2)); auto_y=$((28 + ah / 2))
-share_x=$((80 + sw / 2)); share_y=$((56 + sh / 2))
+read -r bw bh bx by < <(size BackBtn)
+read -r mw mh mx my < <(size PaintingModeTrigerView)
+read -r sw sh sx sy < <(size ShareBtn)
+read -r aw ah ax ay < <(size AutoFillBtn)
+back_x=$((40 + bx + bw / 2)); back_y=$((28 + by + bh / 2))
+mode_x=$((720 - 310 - mw + mx + mw / 2)); mode_y=$((28 + my + mh / 2))
+auto_x=$((720 - 130 - aw + ax + aw / 2)); auto_y=$((28 + ay + ah / 2))
+share_x=$((80 + sx + sw / 2)); share_y=$((56 + sy + sh / 2))
 
 # Python's sqlite3 reads the store.
 record() {
