@@ -419,6 +419,9 @@ TEST_F(BoardScreenTest, TheFirstVisitShowsTheTutorialUntilLeaving) {
   EXPECT_EQ(b->getChildIndex(b->tutorialLayer().get()), b->numChildren() - 1);
   EXPECT_NE(b->specialButtonsCont()->getChildByName("speedUp"), nullptr);
   EXPECT_FALSE(TutorialManager::isTutorialCompleted());
+  const unsigned mode = b->boardModel().paintingMode();
+  clickOn(*b->paintingModeTrigger());
+  EXPECT_EQ(b->boardModel().paintingMode(), mode) << "the cover takes every touch";
 
   b->back();
   EXPECT_TRUE(TutorialManager::isTutorialCompleted());
