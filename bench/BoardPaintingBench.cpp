@@ -62,6 +62,37 @@ std::string pictureWithMostRegions() {
   return best;
 }
 
+/// A set pixel of the layer's mask nearest the centroid of all set pixels (layer coordinates).
+platform::Point maskPointNearCentroid(const Layer& layer) {
+  const platform::Surface* mask = layer.maskBmd();
+  if (mask == nullptr) return {};
+  double sx = 0, sy = 0, n = 0;
+  for (int y = 0; y < mask->height(); ++y) {
+    for (int x = 0; x < mask->width(); ++x) {
+      if ((mask->getPixel(x, y) >> 24) != 0) {
+        sx += x;
+        sy += y;
+        ++n;
+      }
+    }
+  }
+  if (n == 0) return {};
+  const double cx = sx / n, cy = sy / n;
+  platform::Point best{cx, cy};
+  double bestD = 1e300;
+  for (int y = 0; y < mask->height(); ++y) {
+    for (int x = 0; x < mask->width(); ++x) {
+      if ((mask->getPixel(x, y) >> 24) == 0) continue;
+      const double d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+      if (d < bestD) {
+        bestD = d;
+        best = {static_cast<double>(x), static_cast<double>(y)};
+      }
+    }
+  }
+  return best;
+}
+
 struct BoardScene {
   std::filesystem::path data = std::filesystem::temp_directory_path() / "pimora-bench-board";
   std::unique_ptr<platform::Context> context;
@@ -96,10 +127,12 @@ struct BoardScene {
     board->boardModel().setPaintingMode(PaintingModes::NORMAL);
     LayerPtr region = board->layersManager()->activeLayer();
     const platform::Rect bounds = region->getBounds();
-    centre = {bounds.x + bounds.width / 2,
-              bounds.y + bounds.height / 2 -
-                  BoardScreen::VIEW_FINDER_OFFSET * ScaleManager::contentScaleFactor()};
-    radius = std::min(bounds.width, bounds.height) / 4;
+    // The finger circles over the set mask pixel nearest the mask's centroid, 240 base units
+    // above it, so that the grains and the carriers land on the region.
+    const platform::Point onMask = region->localToGlobal(maskPointNearCentroid(*region));
+    centre = {onMask.x,
+              onMask.y - BoardScreen::VIEW_FINDER_OFFSET * ScaleManager::contentScaleFactor()};
+    radius = std::min(bounds.width, bounds.height) / 8;
     context->stage().dispatchPointer(platform::PointerPhase::Down, centre.x, centre.y);
     for (int i = 0; i < 20; ++i) step();  // the stroke starts 250 ms after the press
     board->boardModel().setSpeedUp(true);

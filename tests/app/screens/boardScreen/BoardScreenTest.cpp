@@ -209,6 +209,7 @@ class BoardPaintingTest : public BoardScreenTest {
     EXPECT_EQ(painted.offMask, 0) << "glitter sticks only inside the region's mask";
     EXPECT_EQ(coverage(*other).set, 0) << "the other region stays bare";
     EXPECT_GT(colour->progress, 0);
+    EXPECT_GT(BlinksManager::inUseCount(), 0u) << "carriers that land on the region leave blinks";
     const double percent = region->getFilledPointsByPercent(false);
     EXPECT_EQ(colour->progress,
               percent >= colour->autoFillPercentage ? 100 : static_cast<int>(percent))
