@@ -429,5 +429,48 @@ TEST_F(BoardScreenTest, TheFirstVisitShowsTheTutorialUntilLeaving) {
   EXPECT_EQ(b->specialButtonsCont()->getChildByName("speedUp"), nullptr);
 }
 
+TEST_F(BoardScreenTest, TheUnderstandButtonEndsTheTutorial) {
+  start(false);
+  for (int i = 0; i < 60 && !(board() && board()->tutorialLayer()); ++i) run(100);
+  auto b = board();
+  ASSERT_NE(b->tutorialLayer(), nullptr);
+  run(1500);  // the tips have appeared
+  platform::DisplayObjectPtr button;
+  std::vector<const platform::Container*> todo = {b->tutorialLayer().get()};
+  while (!todo.empty() && !button) {
+    const platform::Container* c = todo.back();
+    todo.pop_back();
+    for (const auto& child : c->children()) {
+      if (child->name() == "understandBtn") button = child;
+      if (const platform::Container* inner = child->asContainer()) todo.push_back(inner);
+    }
+  }
+  ASSERT_NE(button, nullptr);
+  clickOn(*button);
+  EXPECT_TRUE(TutorialManager::isTutorialCompleted());
+  EXPECT_EQ(b->cover(), nullptr) << "the board can be used again";
+  EXPECT_EQ(b->specialButtonsCont()->getChildByName("speedUp"), nullptr);
+  EXPECT_EQ(b->tutorialLayer()->numChildren(), 0);
+}
+
+TEST_F(BoardScreenTest, AnUnknownPictureOnTheCommandLineStaysInTheGalleryAndFailsTheRun) {
+  start(true, "NoSuchPicture");
+  run(3000);
+  EXPECT_EQ(board(), nullptr);
+  EXPECT_EQ(context().exitStatus(), 1);
+  const auto& screens = ScreensManager::getInstance().screensContainer();
+  ASSERT_EQ(screens->numChildren(), 1);
+  EXPECT_NE(std::dynamic_pointer_cast<HomeScreen>(screens->getChildAt(0)), nullptr);
+}
+
+TEST_F(BoardScreenTest, ThePictureCanBeNamedByItsNameOrItsClassName) {
+  start(true, "Tiny");
+  ASSERT_TRUE(runUntilReady());
+  EXPECT_EQ(board()->boardModel().contentVO()->className, "ContentTiny");
+  EXPECT_NE(std::dynamic_pointer_cast<BoardScreen>(
+                References::createInstance("screens.boardScreen.BoardScreen")),
+            nullptr);
+}
+
 }  // namespace
 }  // namespace pimora
