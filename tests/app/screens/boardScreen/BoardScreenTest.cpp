@@ -472,5 +472,52 @@ TEST_F(BoardScreenTest, ThePictureCanBeNamedByItsNameOrItsClassName) {
             nullptr);
 }
 
+TEST_F(BoardScreenTest, TheLayersSwitchHidesTheOtherRegionsWhileTheFingerIsDown) {
+  start();
+  ASSERT_TRUE(runUntilReady());
+  auto b = board();
+  ASSERT_FALSE(b->layersBtn()->checked());
+  clickOn(*b->layersBtn());
+  EXPECT_EQ(LocalStorageManager::getInstance().getData("layersSwitchChecked"), true);
+  const platform::Point at = regionCentre(*b, "shape1");
+  LayerPtr other = b->layersManager()->layer("shape2");
+  stage().dispatchPointer(platform::PointerPhase::Down, at.x, at.y);
+  run(400);
+  ASSERT_TRUE(b->isMouseDown());
+  EXPECT_FALSE(other->visible());
+  EXPECT_FALSE(b->layersManager()->layer("blink")->visible());
+  EXPECT_TRUE(b->layersManager()->layer("preview")->visible());
+  stage().dispatchPointer(platform::PointerPhase::Up, at.x, at.y);
+  EXPECT_TRUE(other->visible());
+  EXPECT_TRUE(b->layersManager()->layer("blink")->visible());
+}
+
+TEST_F(BoardScreenTest, AGestureDuringAStrokeStopsTheGlitterUntilThePointerMoves) {
+  start();
+  ASSERT_TRUE(runUntilReady());
+  auto b = board();
+  b->boardModel().setPaintingMode(PaintingModes::NORMAL);
+  const platform::Point at = regionCentre(*b, "shape1");
+  stage().dispatchPointer(platform::PointerPhase::Down, at.x, at.y - 240);
+  run(500);
+  ASSERT_TRUE(b->viewfinder()->visible());
+  platform::GestureEvent pan;
+  pan.kind = platform::GestureKind::Pan;
+  pan.stageX = at.x;
+  pan.stageY = at.y - 240;
+  stage().dispatchGesture(pan);
+  run(100);
+  EXPECT_FALSE(b->viewfinder()->visible()) << "the ring goes while a gesture runs";
+  run(2000);
+  EXPECT_EQ(b->particleEmiter()->activeParticlesAnim().size(), 0u)
+      << "the grains in flight landed and no new ones came";
+  EXPECT_TRUE(b->isMouseDown()) << "the stroke itself goes on";
+  stage().dispatchPointer(platform::PointerPhase::Move, at.x + 5, at.y - 240);
+  run(50);
+  EXPECT_GT(b->particleEmiter()->activeParticlesAnim().size(), 0u) << "glitter again after a move";
+  EXPECT_FALSE(b->viewfinder()->visible()) << "the ring comes back only with the next stroke";
+  stage().dispatchPointer(platform::PointerPhase::Up, at.x + 5, at.y - 240);
+}
+
 }  // namespace
 }  // namespace pimora
