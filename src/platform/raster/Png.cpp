@@ -86,8 +86,9 @@ bool writeImage(png_structp png, png_infop info, const Surface& surface, int lev
                static_cast<png_uint_32>(surface.height()), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, level);
-  // Filters cost more time than they save at fast levels.
-  const int filters = level == 0 ? PNG_FILTER_NONE : level <= 3 ? PNG_FILTER_SUB : PNG_ALL_FILTERS;
+  // At the fastest levels filtering costs more time than it saves; on glitter (the saved
+  // layers) it also makes the files larger (bench/RasterBench.cpp, BM_EncodePng/1).
+  const int filters = level <= 1 ? PNG_FILTER_NONE : level <= 3 ? PNG_FILTER_SUB : PNG_ALL_FILTERS;
   png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
   png_set_compression_buffer_size(png, 64 * 1024);
   png_write_info(png, info);

@@ -36,6 +36,7 @@ Surface::Surface(int width, int height) {
   width_ = width;
   height_ = height;
   stride_ = cairo_image_surface_get_stride(surface_);
+  data_ = cairo_image_surface_get_data(surface_);
 }
 
 Surface Surface::filled(int width, int height, std::uint32_t argb) {
@@ -58,6 +59,7 @@ Surface Surface::adopt(cairo_surface_t* surface) {
   s.width_ = cairo_image_surface_get_width(surface);
   s.height_ = cairo_image_surface_get_height(surface);
   s.stride_ = cairo_image_surface_get_stride(surface);
+  s.data_ = cairo_image_surface_get_data(surface);
   return s;
 }
 
@@ -66,8 +68,10 @@ Surface::Surface(Surface&& other) noexcept
       width_(other.width_),
       height_(other.height_),
       stride_(other.stride_),
+      data_(other.data_),
       pixman_(other.pixman_) {
   other.surface_ = nullptr;
+  other.data_ = nullptr;
   other.pixman_ = nullptr;
   other.width_ = other.height_ = other.stride_ = 0;
 }
@@ -80,8 +84,10 @@ Surface& Surface::operator=(Surface&& other) noexcept {
     width_ = other.width_;
     height_ = other.height_;
     stride_ = other.stride_;
+    data_ = other.data_;
     pixman_ = other.pixman_;
     other.surface_ = nullptr;
+    other.data_ = nullptr;
     other.pixman_ = nullptr;
     other.width_ = other.height_ = other.stride_ = 0;
   }
@@ -101,14 +107,6 @@ pixman_image* Surface::pixman() const {
   }
   return pixman_;
 }
-
-std::uint32_t* Surface::row(int y) {
-  if (!surface_) return nullptr;
-  return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_) +
-                                          static_cast<std::ptrdiff_t>(y) * stride_);
-}
-
-const std::uint32_t* Surface::row(int y) const { return const_cast<Surface*>(this)->row(y); }
 
 std::uint32_t Surface::getPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -37,8 +38,13 @@ class Surface {
   /// Bytes per row of the pixel buffer.
   int stride() const { return stride_; }
   /// Start of the pixel rows (premultiplied ARGB32 in native byte order); null when empty.
-  std::uint32_t* row(int y);
-  const std::uint32_t* row(int y) const;
+  /// Inline: the hot pixel loops call it per row.
+  std::uint32_t* row(int y) {
+    return data_
+               ? reinterpret_cast<std::uint32_t*>(data_ + static_cast<std::ptrdiff_t>(y) * stride_)
+               : nullptr;
+  }
+  const std::uint32_t* row(int y) const { return const_cast<Surface*>(this)->row(y); }
   /// The Cairo surface; null for a 0 x 0 surface.
   cairo_surface_t* cairo() const { return surface_; }
   /// A pixman image over the same pixels (made once, kept with the surface); null when empty.
@@ -67,6 +73,9 @@ class Surface {
   int width_ = 0;
   int height_ = 0;
   int stride_ = 0;
+  /// The image surface's pixel buffer (fixed for the surface's life), kept to spare a library
+  /// call per row.
+  unsigned char* data_ = nullptr;
   mutable pixman_image* pixman_ = nullptr;
 };
 

@@ -202,6 +202,64 @@ void fillPlane(AlphaPlane& plane, const Surface& src, int x, int y) {
   }
 }
 
+// Pixels set in both rows of a and b, over w x h from (0, 0). The plain version runs four
+// lanes at a time (SSE2 on x86-64); the wide one eight (AVX2), chosen at run time. The scans
+// are bound by cache bandwidth, so the wider lanes pay off on full-screen layers.
+using CountRows = std::size_t (*)(const Surface&, const Surface&, int, int);
+
+std::size_t countCoveredRows(const Surface& a, const Surface& b, int w, int h) {
+  std::size_t count = 0;
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* ra = a.row(y);
+    const std::uint32_t* rb = b.row(y);
+    Lanes hits = {};
+    int x = 0;
+    for (; x + kLanes <= w; x += kLanes) {
+      hits -= isSet(loadLanes(ra + x)) & isSet(loadLanes(rb + x));
+    }
+    count += sumLanes(hits);
+    for (; x < w; ++x) count += (ra[x] > 0x00FFFFFFu) & (rb[x] > 0x00FFFFFFu);
+  }
+  return count;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+constexpr int kWideLanes = 8;
+using WideLanes = std::uint32_t __attribute__((vector_size(kWideLanes * 4)));
+
+__attribute__((target("avx2"))) std::size_t countCoveredRowsWide(const Surface& a, const Surface& b,
+                                                                 int w, int h) {
+  std::size_t count = 0;
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* ra = a.row(y);
+    const std::uint32_t* rb = b.row(y);
+    WideLanes hits = {};
+    int x = 0;
+    for (; x + kWideLanes <= w; x += kWideLanes) {
+      WideLanes va, vb;
+      std::memcpy(&va, ra + x, sizeof va);
+      std::memcpy(&vb, rb + x, sizeof vb);
+      // Both alphas above 0: the smaller of the two alpha bytes is not 0.
+      const WideLanes both = (va >> 24) < (vb >> 24) ? (va >> 24) : (vb >> 24);
+      hits -= reinterpret_cast<WideLanes>(both != 0);
+    }
+    for (int i = 0; i < kWideLanes; ++i) count += hits[i];
+    for (; x < w; ++x) count += (ra[x] > 0x00FFFFFFu) & (rb[x] > 0x00FFFFFFu);
+  }
+  return count;
+}
+
+bool wideCounts() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+#else
+std::size_t countCoveredRowsWide(const Surface& a, const Surface& b, int w, int h) {
+  return countCoveredRows(a, b, w, h);
+}
+bool wideCounts() { return false; }
+#endif
+
 cairo_matrix_t toCairo(const Matrix& m) {
   cairo_matrix_t cm;
   cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
@@ -268,34 +326,16 @@ std::size_t countCoveredPixels(const Surface& a, const Surface& b) {
   if (w <= 0 || h <= 0) return 0;
   a.flush();
   b.flush();
-  std::size_t count = 0;
-  for (int y = 0; y < h; ++y) {
-    const std::uint32_t* ra = a.row(y);
-    const std::uint32_t* rb = b.row(y);
-    Lanes hits = {};
-    int x = 0;
-    for (; x + kLanes <= w; x += kLanes)
-      hits -= isSet(loadLanes(ra + x)) & isSet(loadLanes(rb + x));
-    count += sumLanes(hits);
-    for (; x < w; ++x) count += (ra[x] > 0x00FFFFFFu) & (rb[x] > 0x00FFFFFFu);
-  }
-  return count;
+  const CountRows count = wideCounts() ? countCoveredRowsWide : countCoveredRows;
+  return count(a, b, w, h);
 }
 
 std::size_t countSetPixels(const Surface& surface) {
   if (surface.empty()) return 0;
   surface.flush();
-  const int w = surface.width();
-  std::size_t count = 0;
-  for (int y = 0; y < surface.height(); ++y) {
-    const std::uint32_t* r = surface.row(y);
-    Lanes hits = {};
-    int x = 0;
-    for (; x + kLanes <= w; x += kLanes) hits -= isSet(loadLanes(r + x));
-    count += sumLanes(hits);
-    for (; x < w; ++x) count += r[x] > 0x00FFFFFFu;
-  }
-  return count;
+  const CountRows count = wideCounts() ? countCoveredRowsWide : countCoveredRows;
+  // A surface covers itself exactly where it is set.
+  return count(surface, surface, surface.width(), surface.height());
 }
 
 void fillPattern(Surface& dst, const Rect& area, const Surface& tile, double offsetX,

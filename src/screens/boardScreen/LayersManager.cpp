@@ -432,6 +432,8 @@ platform::Surface LayersManager::makeStamp() {
 
 void LayersManager::_filesManager_imageLoadedHandler(const std::string& layerName,
                                                      platform::Surface& image) {
+  // Only colour regions take saved images; other names (or unknown ones) are ignored.
+  if (!layerName.starts_with(LayerName::SHAPE)) return;
   const LayerPtr target = layer(layerName);
   if (target) target->setBitmapData(std::move(image));
 }

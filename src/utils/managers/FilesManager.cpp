@@ -1,8 +1,11 @@
 #include "utils/managers/FilesManager.h"
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/app/Context.h"
@@ -112,20 +115,55 @@ std::optional<fs::path> fileIn(const fs::path& folder, std::string_view fileName
 
 }  // namespace
 
+namespace {
+
+// Encodes and writes one image into an existing folder; false when it fails.
+bool writeImageFile(const fs::path& path, const platform::Surface& image) {
+  if (platform::writePng(image, path, FilesManager::PNG_COMPRESSION_LEVEL)) return true;
+  platform::log::warn("files: cannot write " + path.string());
+  return false;
+}
+
+// Runs job(i) for i in [0, n) on up to kMaxWriters threads (the calling one included) and
+// returns when all are done. Each image write spends much of its time waiting for the disk,
+// so the waits overlap even on one core.
+constexpr unsigned kMaxWriters = 4;
+
+template <typename Job>
+void runInParallel(std::size_t n, Job job) {
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < n; i = next++) job(i);
+  };
+  std::vector<std::thread> helpers;
+  const std::size_t wanted = std::min<std::size_t>(n, kMaxWriters) - (n > 0 ? 1 : 0);
+  for (std::size_t t = 0; t < wanted; ++t) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads: the calling thread does the rest
+    }
+  }
+  work();
+  for (std::thread& helper : helpers) helper.join();
+}
+
+}  // namespace
+
+void FilesManager::_imageWritten() {
+  onImageSaved().dispatch();
+  State& s = state();
+  ++s.done;
+  if (s.done >= s.expected) onAllImagesSaved().dispatch();
+}
+
 void FilesManager::saveImage(std::string_view folderName, std::string_view fileName,
                              const platform::Surface& image) {
   const auto folder = getFolder(folderName);
   if (!folder) return;
   const auto path = fileIn(*folder, fileName, PNG_EXTENSION);
   if (!path || !files::ensureDirectory(*folder)) return;
-  if (!platform::writePng(image, *path, PNG_COMPRESSION_LEVEL)) {
-    platform::log::warn("files: cannot write " + path->string());
-    return;
-  }
-  onImageSaved().dispatch();
-  State& s = state();
-  ++s.done;
-  if (s.done >= s.expected) onAllImagesSaved().dispatch();
+  if (writeImageFile(*path, image)) _imageWritten();
 }
 
 void FilesManager::saveAllImages(std::string_view folderName,
@@ -133,8 +171,23 @@ void FilesManager::saveAllImages(std::string_view folderName,
   State& s = state();
   s.expected = list.size();
   s.done = 0;
+  const auto folder = getFolder(folderName);
+  if (!folder || list.empty() || !files::ensureDirectory(*folder)) return;
+  // Every image is written before the first report, then the reports follow in list order,
+  // one per image written, as if each had been written on its own.
+  std::vector<std::optional<fs::path>> paths;
+  paths.reserve(list.size());
   for (const LayerContentVO& entry : list) {
-    if (entry.contentBmd()) saveImage(folderName, entry.layerName(), *entry.contentBmd());
+    paths.push_back(entry.contentBmd() ? fileIn(*folder, entry.layerName(), PNG_EXTENSION)
+                                       : std::nullopt);
+    if (entry.contentBmd()) entry.contentBmd()->flush();
+  }
+  std::vector<char> written(list.size(), 0);
+  runInParallel(list.size(), [&](std::size_t i) {
+    if (paths[i]) written[i] = writeImageFile(*paths[i], *list[i].contentBmd());
+  });
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (written[i]) _imageWritten();
   }
 }
 

@@ -79,8 +79,10 @@ class FilesManager {
   /// without a report and does not count.
   static void saveImage(std::string_view folderName, std::string_view fileName,
                         const platform::Surface& image);
-  /// Sets expected to the list's length and done to 0, then saveImage for each entry in order
-  /// with its layer name as file name (entries without a surface are skipped).
+  /// Sets expected to the list's length and done to 0, then saves each entry as saveImage does,
+  /// with its layer name as file name (entries without a surface are skipped). The images are
+  /// encoded and written on a few threads; the reports follow on the calling thread, in list
+  /// order, once all are written, and the call returns after them.
   static void saveAllImages(std::string_view folderName, const std::vector<LayerContentVO>& list);
   /// If the folder exists: sets expected to the list's length and done to 0 and reads each
   /// layer's image. A layer image that is missing or cannot be decoded counts as loaded with an
@@ -126,6 +128,7 @@ class FilesManager {
   struct State;
   static State& state();
   static void _defer(std::function<void()> fn);
+  static void _imageWritten();
   static void _imageRead(const std::string& fileName, platform::Surface& image);
 };
 

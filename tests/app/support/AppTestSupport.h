@@ -13,6 +13,7 @@
 #include "platform/app/Context.h"
 #include "platform/services/Device.h"
 #include "utils/managers/ContentManager.h"
+#include "utils/managers/FilesManager.h"
 #include "utils/managers/LanguageManager.h"
 #include "utils/managers/LocalStorageManager.h"
 #include "utils/managers/PaletteGenerator.h"
@@ -95,6 +96,7 @@ class AppTest : public ::testing::Test {
     References::resetForTests();
     LanguageManager::resetForTests();
     ContentManager::resetForTests();
+    FilesManager::resetForTests();
     LocalStorageManager::resetForTests();
     PaletteGenerator::resetForTests();
     AppAneManager::resetForTests();

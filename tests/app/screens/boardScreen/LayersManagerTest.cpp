@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/support/BoardTestSupport.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/display/Stage.h"
 #include "platform/input/GestureEvent.h"
 #include "platform/raster/SurfaceOps.h"
@@ -119,6 +120,24 @@ TEST_F(LayersManagerTest, BuildsPreviewRegionsInReverseChildOrderBlinkLayerAndOv
   EXPECT_FALSE(manager->layer("bkgn")->parent());
   EXPECT_FALSE(manager->layer("shape4"));
   EXPECT_EQ(manager->origRect(), (platform::Rect{0, 0, 720, 1280}));
+}
+
+TEST_F(LayersManagerTest, APictureInTheExampleFormatYieldsOneRegionPerPaletteColour) {
+  const auto manager = board("sun", 3);
+  EXPECT_EQ(manager->layersNo(), 5u);
+  // Regions come in reverse child order: colour 1 is the rays (child 3), colour 3 the cheeks.
+  const auto content = testing::pictureContent("sun");
+  const char* regions[] = {"shape1", "shape2", "shape3"};
+  for (int c = 1; c <= 3; ++c) {
+    const platform::ArtElement child = content.childAt(4 - c);
+    const LayerPtr region = manager->layer(regions[c - 1]);
+    ASSERT_TRUE(region);
+    EXPECT_DOUBLE_EQ(region->x(), 210 + child.position().x) << child.name();
+    EXPECT_DOUBLE_EQ(region->y(), 490 + child.position().y) << child.name();
+    EXPECT_EQ(region->layerWidth(),
+              static_cast<unsigned>(std::trunc(child.boundsInParent().width)));
+  }
+  EXPECT_EQ(manager->layersCont()->numChildren(), 5);
 }
 
 TEST_F(LayersManagerTest, AMissingArtFileBuildsNothingAndNeverSignals) {
@@ -309,6 +328,20 @@ TEST_F(LayersManagerTest, GlitterAndBlinksGoToTheActiveRegionOnly) {
   manager->setShowActiveLayerOnlyAndHideOthers(false);
   EXPECT_TRUE(manager->layer("shape1")->visible());
   EXPECT_TRUE(manager->layer("blink")->visible());
+}
+
+TEST_F(LayersManagerTest, RoutingGlitterIntoTheActiveRegionAllocatesNothing) {
+  const auto manager = board();
+  manager->setActiveLayer("1");
+  zoom(1.5, {300, 600});
+  const Surface grain = Surface::filled(6, 6, kRed);
+  manager->addParticle(grain, {150, 500});
+  const pimora::test::AllocationScope scope;
+  for (int i = 0; i < 2000; ++i) {
+    manager->addParticle(grain, {100.0 + (i % 300), 450.0 + (i % 400) * 0.9});
+  }
+  EXPECT_EQ(scope.count(), 0u);
+  EXPECT_GT(platform::countSetPixels(*manager->layer("shape1")->bitmapData()), 1000u);
 }
 
 TEST_F(LayersManagerTest, AFillCoversTheRegionAndKeepsEarlierGlitterOnTop) {
