@@ -45,7 +45,7 @@ def palette_button():
     rng = random.Random(7)
     # The texture is centred 25 units right and down of the disc: the code shifts it by up to
     # 50 units up and left, so on average it sits on the disc; the body's clip trims it.
-    tex = sparkles(rng, 25, 25, 52, 190)
+    tex = sparkles(rng, 25, 25, 60, 320)
     return f'''<?xml version="1.0" encoding="UTF-8"?>
 <!-- One colour of the board's palette: a glossy glitter disc (body › bkgn takes the colour,
      body › paletteBrokat is its glitter), a progress ring drawn by code around it
@@ -113,15 +113,18 @@ def round_button_base(extra_defs=""):
 
 
 def bucket_icon(color="#ffffff"):
-    # A tilted paint bucket pouring glitter, with sparkles: the "fill everything" sign.
-    return f'''<g fill="none" stroke="{color}" stroke-width="4.5" stroke-linecap="round" stroke-linejoin="round">
-        <path d="M-20 -6 L-2 -24 L20 -2 L2 16 Z"/>
-        <path d="M-11 -15 C-19 -25 -8 -33 -1 -24"/>
-        <path d="M20 -2 C27 6 27 14 23 19"/>
+    # A tipped paint pot pouring a stream of glitter: the "fill it all" sign.
+    return f'''<g transform="rotate(-28)">
+        <path d="M-17 -14 L17 -14 L13 16 Q0 21 -13 16 Z" fill="none" stroke="{color}" stroke-width="4.5" stroke-linejoin="round"/>
+        <ellipse cx="0" cy="-14" rx="17" ry="5.5" fill="{AQUA}" stroke="{color}" stroke-width="4"/>
+        <path d="M-14 -17 C-16 -33 16 -33 14 -17" fill="none" stroke="{color}" stroke-width="3.6" stroke-linecap="round"/>
       </g>
-      <circle cx="23" cy="24" r="3.6" fill="{color}"/>
-      <path d="M-20 18 l2.2 5 5 2.2 -5 2.2 -2.2 5 -2.2 -5 -5 -2.2 5 -2.2z" fill="{PINK}"/>
-      <path d="M-27 -22 l1.4 3.2 3.2 1.4 -3.2 1.4 -1.4 3.2 -1.4 -3.2 -3.2 -1.4 3.2 -1.4z" fill="{color}" fill-opacity="0.85"/>'''
+      <path d="M9 -22 C18 -26 24 -20 22 -12" fill="none" stroke="{PINK}" stroke-width="4" stroke-linecap="round"/>
+      <circle cx="23" cy="-3" r="3.2" fill="{PINK}"/>
+      <circle cx="20" cy="8" r="2.4" fill="#ffffff"/>
+      <circle cx="25" cy="17" r="2" fill="{PINK}"/>
+      <circle cx="19" cy="25" r="1.6" fill="#ffffff"/>
+      <path d="M-26 14 l1.8 4 4 1.8 -4 1.8 -1.8 4 -1.8 -4 -4 -1.8 4 -1.8z" fill="#ffffff" fill-opacity="0.9"/>'''
 
 
 def autofill_button():
@@ -225,7 +228,11 @@ def toggle_view():
       <rect x="8" y="12" width="184" height="56" rx="28" fill="none" stroke="#ffffff" stroke-opacity="0.4" stroke-width="2"/>
     </g>
     <g data-name="off">
+      <rect x="8" y="12" width="184" height="56" rx="28" fill="{DEEP}" fill-opacity="0.45"/>
       <rect x="8" y="12" width="184" height="56" rx="28" fill="none" stroke="{AQUA2}" stroke-opacity="0.55" stroke-width="2.5"/>
+      <circle cx="88" cy="40" r="3.5" fill="{AQUA}" fill-opacity="0.6"/>
+      <circle cx="100" cy="40" r="3.5" fill="{AQUA}" fill-opacity="0.6"/>
+      <circle cx="112" cy="40" r="3.5" fill="{AQUA}" fill-opacity="0.6"/>
     </g>
   </g>
   <text data-name="label_tfd" x="100" y="49" font-family="AsapBold" font-weight="bold" font-size="26" fill="{TEAL}" text-anchor="middle">Label</text>
@@ -234,28 +241,32 @@ def toggle_view():
 
 
 def picker_field(w, h, r):
-    """The colour field: columns of hue, rows from light (top) over the full colour to deep
-    (bottom), in cells, inside a rounded rectangle whose corners stay transparent; a grey
-    column on the right."""
-    cols, rows = 24, 12
-    gw = w - 22
-    cw, ch = gw / cols, h / rows
-    cells = []
-    for i in range(cols):
-        hue = i / cols
-        for j in range(rows):
-            t = j / (rows - 1)
-            if t < 0.5:
-                light, sat = 0.9 - (0.9 - 0.55) * (t / 0.5), 0.55 + 0.4 * (t / 0.5)
-            else:
-                light, sat = 0.55 - (0.55 - 0.2) * ((t - 0.5) / 0.5), 0.95 - 0.15 * ((t - 0.5) / 0.5)
-            rr, gg, bb = colorsys.hls_to_rgb(hue, light, sat)
-            cells.append(f'<rect x="{i * cw:.2f}" y="{j * ch:.2f}" width="{cw + 0.4:.2f}" height="{ch + 0.4:.2f}" '
-                         f'fill="#{int(rr * 255):02x}{int(gg * 255):02x}{int(bb * 255):02x}"/>')
-    for j in range(rows):
-        v = int(255 * (1 - j / (rows - 1)))
-        cells.append(f'<rect x="{gw:.2f}" y="{j * ch:.2f}" width="22" height="{ch + 0.4:.2f}" fill="#{v:02x}{v:02x}{v:02x}"/>')
-    return "\n        ".join(cells)
+    """The colour field: hues from left to right, light at the top through the full colours
+    to deep at the bottom, and a grey column on the right; its rounded corners stay
+    transparent (clipped by the caller)."""
+    gw = w - 24
+    hues = []
+    for i in range(13):
+        rr, gg, bb = colorsys.hls_to_rgb((i % 12) / 12, 0.5, 1.0)
+        hues.append(f'<stop offset="{i / 12:.4f}" stop-color="#{int(rr * 255):02x}{int(gg * 255):02x}{int(bb * 255):02x}"/>')
+    stops = "".join(hues)
+    return f"""<defs>
+          <linearGradient id="hue" x1="0" y1="0" x2="1" y2="0">{stops}</linearGradient>
+          <linearGradient id="light" x1="0" y1="0" x2="0" y2="1">
+            <stop offset="0" stop-color="#ffffff" stop-opacity="0.95"/>
+            <stop offset="0.5" stop-color="#ffffff" stop-opacity="0"/>
+            <stop offset="0.5" stop-color="#000000" stop-opacity="0"/>
+            <stop offset="1" stop-color="#000000" stop-opacity="0.88"/>
+          </linearGradient>
+          <linearGradient id="grey" x1="0" y1="0" x2="0" y2="1">
+            <stop offset="0" stop-color="#ffffff"/>
+            <stop offset="1" stop-color="#000000"/>
+          </linearGradient>
+        </defs>
+        <rect x="0" y="0" width="{gw}" height="{h}" fill="url(#hue)"/>
+        <rect x="0" y="0" width="{gw}" height="{h}" fill="url(#light)"/>
+        <rect x="{gw}" y="0" width="24" height="{h}" fill="url(#grey)"/>
+        <rect x="{gw - 1}" y="0" width="2" height="{h}" fill="#1e2c31" fill-opacity="0.35"/>"""
 
 
 def picker_view():

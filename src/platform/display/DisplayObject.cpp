@@ -124,6 +124,12 @@ void DisplayObject::setClipRect(std::optional<Rect> rect) {
   touch();
 }
 
+void DisplayObject::setClipShape(ClipShape shape) {
+  if (clipShape_ == shape) return;
+  clipShape_ = shape;
+  if (clipRect_) touch();
+}
+
 void DisplayObject::setTint(std::optional<Tint> tint) {
   if (tint) tint->amount = std::clamp(tint->amount, 0.0, 1.0);
   if (!tint && !tint_) return;

@@ -25,6 +25,9 @@ struct Tint {
   double amount = 1;
 };
 
+/// The shape of a node's clip: its rectangle, or the ellipse inscribed in it.
+enum class ClipShape { Rectangle, Ellipse };
+
 /// What a leaf node asks the renderer to draw: a surface placed into the
 /// node's local rectangle `dest` (scaled when the sizes differ).
 struct RenderContent {
@@ -72,6 +75,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>, public
   /// children is drawn or hit outside it.
   const std::optional<Rect>& clipRect() const { return clipRect_; }
   void setClipRect(std::optional<Rect> rect);
+  /// The clip's shape (a rectangle by default). An ellipse cuts the drawing only: hit tests
+  /// and bounds keep to the rectangle.
+  ClipShape clipShape() const { return clipShape_; }
+  void setClipShape(ClipShape shape);
 
   /// Tint of the node and its subtree; none by default.
   const std::optional<Tint>& tint() const { return tint_; }
@@ -201,6 +208,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>, public
   bool mouseEnabled_ = true;
   std::string name_;
   std::optional<Rect> clipRect_;
+  ClipShape clipShape_ = ClipShape::Rectangle;
   std::optional<Tint> tint_;
   Container* parent_ = nullptr;
   Stage* stage_ = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/display/Renderer.h"
 
 #include <cmath>
+#include <numbers>
 #include <unordered_map>
 
 #include "platform/display/Container.h"
@@ -73,7 +74,7 @@ struct Renderer::Impl {
       return;
     }
     const bool clipped = node.clipRect().has_value();
-    if (clipped && !applyClip(cr, m, *node.clipRect(), clip)) return;
+    if (clipped && !applyClip(cr, m, *node.clipRect(), node.clipShape(), clip)) return;
     if (tint || (alpha < 1 && drawnCount(node) > 1)) {
       // The group is as large as the clip: bound it by the node's own extent, so that a small
       // tinted or faded node does not clear and blend a whole frame.
@@ -126,7 +127,24 @@ struct Renderer::Impl {
   /// Intersects the Cairo clip (and the device clip box) with a node's local
   /// clip rectangle; false, with nothing pushed, when nothing is left.
   /// Clips that stay rectangles snap to whole pixels: crisp edges and Cairo's fast path.
-  static bool applyClip(cairo_t* cr, const Matrix& m, const Rect& local, Rect& clip) {
+  static bool applyClip(cairo_t* cr, const Matrix& m, const Rect& local, ClipShape shape,
+                        Rect& clip) {
+    if (shape == ClipShape::Ellipse) {
+      clip = clip.intersected(m.apply(local));
+      if (clip.empty() || local.empty()) return false;
+      cairo_save(cr);
+      // The unit circle through the rectangle's centre and half sizes, in device space.
+      const Matrix circle =
+          m * Matrix::translation(local.x + local.width / 2, local.y + local.height / 2) *
+          Matrix::scaling(local.width / 2, local.height / 2);
+      const cairo_matrix_t cm = toCairo(circle);
+      cairo_set_matrix(cr, &cm);
+      cairo_new_path(cr);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
+      cairo_identity_matrix(cr);
+      cairo_clip(cr);
+      return true;
+    }
     if (rectilinear(m)) {
       const Rect r = m.apply(local);
       const double l = std::round(r.x), t = std::round(r.y);

@@ -142,6 +142,23 @@ TEST(RendererTest, ClipRectCutsTheSubtree) {
   EXPECT_EQ(frame.getPixel(25, 15), kBlack);
 }
 
+TEST(RendererTest, EllipseClipCutsTheCornersButKeepsTheRound) {
+  Scene s;
+  auto holder = s.add(box("holder"), 10, 10);
+  holder->setScale(2);  // the clip follows the node's transform
+  holder->setClipRect(Rect{0, 0, 20, 20});
+  holder->setClipShape(ClipShape::Ellipse);
+  holder->addChild(solid("red", 30, 30));
+  const Surface& frame = s.render();
+  EXPECT_EQ(frame.getPixel(30, 30), kRed);    // centre
+  EXPECT_EQ(frame.getPixel(30, 12), kRed);    // just inside the top of the circle
+  EXPECT_EQ(frame.getPixel(12, 12), kBlack);  // a corner of the rectangle
+  EXPECT_EQ(frame.getPixel(48, 48), kBlack);
+  EXPECT_EQ(frame.getPixel(55, 30), kBlack);  // outside the rectangle
+  // Hits keep to the rectangle.
+  EXPECT_TRUE(holder->hitTestPoint({12, 12}));
+}
+
 TEST(RendererTest, TurnedClipCutsAlongItsEdges) {
   Scene s;
   auto holder = s.add(box("holder"), 50, 10);

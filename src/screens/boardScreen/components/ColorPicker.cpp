@@ -84,6 +84,10 @@ void ColorPicker::_addEventListeners() {
         stage()->onPointerMove().add([this](PointerEvent& e) { _stage_mouseMoveHandler(e); });
     _connections +=
         stage()->onPointerUp().add([this](PointerEvent& e) { _stage_mouseUpHandler(e); });
+    // A press over the field picks at once, before any move.
+    _connections += stage()->onPointerDown().add([this](PointerEvent& e) {
+      if (visible() && !disposed() && !_isDraging) _pickUnder(e);
+    });
   }
   AbstractSprite::_addEventListeners();
 }
@@ -129,8 +133,11 @@ void ColorPicker::_stage_mouseMoveHandler(PointerEvent& event) {
     Container* holder = parent();
     if (!holder) return;
     const platform::Point p = holder->globalToLocal(event.stagePoint());
-    const double w = width();
-    const double h = height();
+    // The panel's size without its drag shadow (a filter, not part of the panel).
+    const platform::Rect size =
+        _colorPickerView ? _colorPickerView->getBounds(holder) : getBounds(holder);
+    const double w = size.width;
+    const double h = size.height;
     const double stageW = ScaleManager::stageWidth();
     const double stageH = ScaleManager::stageHeight();
     const double minX = w / 2, minY = h / 2;
@@ -140,6 +147,11 @@ void ColorPicker::_stage_mouseMoveHandler(PointerEvent& event) {
                 std::clamp(p.y + _dragOffset.y, minY, maxY));
     return;
   }
+  // A mouse moves without a press too; only a held pointer (a finger) picks.
+  if (event.buttonDown) _pickUnder(event);
+}
+
+void ColorPicker::_pickUnder(const PointerEvent& event) {
   const platform::DisplayObjectPtr field = _part("palette");
   if (!field || !field->hitTestPoint(event.stagePoint())) return;
   const platform::Point local = field->globalToLocal(event.stagePoint());

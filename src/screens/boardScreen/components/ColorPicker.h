@@ -17,9 +17,9 @@ class Context;
 }  // namespace platform
 
 /// A floating panel over its art (`ColorPickerView`) that gives the selected palette colour
-/// another colour: moving the pointer over the opaque pixels of its `palette` field picks
-/// the colour under it and announces its 21 shades. It is dragged by its `border`, reset to
-/// the record's starting list by `resetBtn` and closed by `closeBtn`.
+/// another colour: pressing on, or moving a held pointer over, the opaque pixels of its
+/// `palette` field picks the colour under it and announces its 21 shades. It is dragged by its
+/// `border`, reset to the record's starting list by `resetBtn` and closed by `closeBtn`.
 class ColorPicker : public AbstractSprite {
  public:
   static constexpr const char* ART = "ColorPickerView";
@@ -63,6 +63,8 @@ class ColorPicker : public AbstractSprite {
   void _border_mouseDownHandler(platform::PointerEvent& event);
   void _stage_mouseMoveHandler(platform::PointerEvent& event);
   void _stage_mouseUpHandler(platform::PointerEvent& event);
+  /// Picks at the pointer when it is over the field.
+  void _pickUnder(const platform::PointerEvent& event);
   void _resetBtn_clickHandler(platform::PointerEvent& event);
   void _closeBtn_clickHandler(platform::PointerEvent& event);
   void _setSwatch(std::uint32_t rgb);

@@ -17,10 +17,11 @@ ColorPaletteButton::ColorPaletteButton(platform::ClipPtr view, ColorVOPtr colorV
   if (!_colorVO) _colorVO = std::make_shared<ColorVO>();
   setupBkgn();
   // The glitter texture is larger than the disc (it is shifted at random): the body keeps
-  // to the disc's square.
+  // to the round of its bkgn.
   if (const platform::DisplayObjectPtr bkgn = _child("body", "bkgn")) {
     const platform::Rect disc = bkgn->getBounds(bkgn->parent());
     bkgn->parent()->setClipRect(disc);
+    bkgn->parent()->setClipShape(platform::ClipShape::Ellipse);
   }
   if (const platform::DisplayObjectPtr mark = filledMark())
     mark->setVisible(_colorVO->progress == 100);
