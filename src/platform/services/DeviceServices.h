@@ -53,7 +53,9 @@ class DeviceServices {
   UrlOpener& urlOpener() { return *urlOpener_; }
   const std::shared_ptr<UrlOpener>& urlOpenerPtr() const { return urlOpener_; }
 
-  /// Replace one service; a null pointer is ignored.
+  /// Replace one service; a null pointer is ignored. The desktop's rating and share keep the
+  /// message box and address opener they were made with: a test that wants its own box
+  /// makes those services with it.
   void setAnalytics(std::unique_ptr<Analytics> service);
   void setRating(std::unique_ptr<RatingService> service);
   void setShare(std::unique_ptr<ShareService> service);
