@@ -3,8 +3,8 @@
 
 The pieces share one look: a dark teal disc with an aqua rim, a soft aqua glow
 and a faint glitter, white and aqua line icons, pink for the one thing to
-press. Run it from the repository root after changing a piece here; the SVG
-files are the shipped art.
+press. Run it after changing a piece here (it writes next to itself, into the
+repository's assets); the SVG files are the shipped art.
 """
 import math
 import pathlib
@@ -160,13 +160,13 @@ def layers_btn():
         SIDE, SIDE, ' data-frames="2"')
     s += disc_defs() + disc(13, rim=False)
     s += '  <g data-name="on">\n'
-    s += "  " + rim_ring().lstrip()
+    s += "    " + rim_ring().lstrip()
     s += f'    <circle cx="{C:g}" cy="{C:g}" r="{DISC_R + 4}" fill="none" stroke="{AQUA}" stroke-opacity="0.35" stroke-width="2"/>\n'
     s += layers_icon(True)
     s += f'    <circle cx="64" cy="26" r="5" fill="{PINK}" stroke="{GROUND}" stroke-width="2"/>\n'
     s += "  </g>\n"
     s += '  <g data-name="off">\n'
-    s += "  " + rim_ring(0.55).lstrip()
+    s += "    " + rim_ring(0.55).lstrip()
     s += layers_icon(False)
     s += "  </g>\n</svg>\n"
     write("LayersBtn", s)
@@ -223,7 +223,7 @@ def share_btn():
     ox, oy = SHARE_OFFSET
     s = header(
         "The share button: three joined dots on a pink-rimmed disc. The 88 x 88 button is drawn "
-        f"at ({ox}, {oy}) from the origin, so that at its place it stands on the top line right of the back button.",
+        f"at ({ox}, {oy}) from the origin, so that placed at (80, 56) it stands on the top line (y 28) right of the back button (x 40..128).",
         SIDE, SIDE)
     s += disc_defs()
     s += f'  <g transform="translate({ox},{oy})">\n'
@@ -391,7 +391,7 @@ def bubble(d, seed, area):
 
 def mode_badge(cx, cy, icon):
     """A small disc showing one face of the painting-mode switch."""
-    scale = 0.72
+    scale = 0.8
     return (
         f'  <g transform="translate({cx - C * scale:g},{cy - C * scale:g}) scale({scale})">\n'
         f'    <circle cx="{C:g}" cy="{C:g}" r="{DISC_R}" fill="#203238" stroke="{AQUA}" stroke-width="3"/>\n'
@@ -429,7 +429,8 @@ def trigger_painting_mode_tut():
     by = TIP_TOP + 262
     s += (
         '  <g data-name="understandBtn">\n'
-        f'    <rect x="-126" y="{by - 4}" width="252" height="96" rx="48" fill="{PINK}" fill-opacity="0.28"/>\n'
+        f'    <rect x="-128" y="{by - 8}" width="256" height="104" rx="52" fill="{PINK}" fill-opacity="0.08"/>\n'
+        f'    <rect x="-124" y="{by - 4}" width="248" height="96" rx="48" fill="{PINK}" fill-opacity="0.16"/>\n'
         f'    <rect x="-120" y="{by}" width="240" height="88" rx="44" fill="url(#candy)"/>\n'
         f'    <path d="M-88 {by + 14} H88" stroke="{WHITE}" stroke-opacity="0.35" stroke-width="4" stroke-linecap="round"/>\n'
         "  </g>\n"

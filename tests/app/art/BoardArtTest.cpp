@@ -253,6 +253,68 @@ TEST_F(BoardArtTest, LocalisedTextsFitTheirPieces) {
   EXPECT_EQ(copy->numLines(), 2);
 }
 
+TEST_F(BoardArtTest, AtTheirBoardPlacesPiecesStayOnScreenAndApart) {
+  // The board's formulas for the places, at several scales and with a
+  // display cutout that moves the top line down.
+  struct Case {
+    double k;
+    double inset;
+  };
+  for (const Case c : {Case{0.5, 0}, Case{1, 0}, Case{1.5, 0}, Case{1, 60}, Case{1.5, 90}}) {
+    SCOPED_TRACE("k " + std::to_string(c.k) + " inset " + std::to_string(c.inset));
+    const double k = c.k, W = 720 * k, H = 1280 * k;
+    const double top = c.inset > 0 ? c.inset + std::trunc(5 * k) : std::trunc(28 * k);
+    const double side = 88 * k;
+    auto placed = [&](const char* piece, double x, double y) {
+      const ClipPtr clip = load(piece);
+      EXPECT_TRUE(clip) << piece;
+      if (!clip) return Rect{};
+      clip->setPosition(x, y);
+      clip->setScaleX(k);
+      clip->setScaleY(k);
+      for (const PieceCase& pc : pieces()) {
+        if (pc.piece == std::string_view(piece)) fillTexts(*clip, pc);
+      }
+      return clip->getBounds(nullptr);
+    };
+    const double modeX = W - 310 * k - side;
+    const std::vector<std::pair<const char*, Rect>> line = {
+        {"BackBtn", placed("BackBtn", std::trunc(40 * k), top)},
+        {"ShareBtn", placed("ShareBtn", std::trunc(80 * k), 56 * k)},
+        {"PaintingModeTrigerView", placed("PaintingModeTrigerView", modeX, top)},
+        {"LayersBtn", placed("LayersBtn", W - 220 * k - side, top)},
+        {"PickerBtn", placed("PickerBtn", W - 40 * k - side, top)},
+    };
+    const Rect screen{0, 0, W, H};
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      EXPECT_TRUE(inside(line[i].second, screen)) << line[i].first;
+      for (std::size_t j = i + 1; j < line.size(); ++j) {
+        const Rect a = line[i].second, b = line[j].second;
+        const bool apart = a.right() <= b.x + 0.5 || b.right() <= a.x + 0.5 ||
+                           a.bottom() <= b.y + 0.5 || b.bottom() <= a.y + 0.5;
+        EXPECT_TRUE(apart) << line[i].first << " " << describe(a) << " and " << line[j].first << " "
+                           << describe(b);
+      }
+    }
+    // The painting-mode tip hangs under its switch, pointing at its centre.
+    const Rect tip = placed("TriggerPaintingModeTut", modeX + side / 2, top + side);
+    EXPECT_TRUE(inside(tip, screen)) << describe(tip);
+    EXPECT_NEAR(tip.x + tip.width / 2, modeX + side / 2, 1);
+    // The speed-up tip lies left of the speed-up button.
+    const double speedX = W - std::trunc(135 * k), speedY = H - std::trunc(350 * k);
+    const Rect speed = placed("SpeedUpTut", speedX, speedY);
+    EXPECT_TRUE(inside(speed, screen)) << describe(speed);
+    EXPECT_LE(speed.right(), speedX + 8 * k);
+    // The banners, centred, rise to 220 above the bottom and stay on screen.
+    for (const char* banner : {"Loading", "Saving"}) {
+      const double w = context().art().size(banner).width * k;
+      const Rect r = placed(banner, std::trunc((W - w) / 2), H - 220 * k);
+      EXPECT_TRUE(inside(r, screen)) << banner << " " << describe(r);
+      EXPECT_NEAR(r.x + r.width / 2, W / 2, 2 * k) << banner;
+    }
+  }
+}
+
 TEST_F(BoardArtTest, PiecesAreVectorArtInTheAppsColours) {
   for (const PieceCase& c : pieces()) {
     SCOPED_TRACE(c.piece);
