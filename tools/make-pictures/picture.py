@@ -142,8 +142,14 @@ class Picture:
 
     def _mask(self, region, origin, ids):
         x0, y0 = origin
-        lines = ['    <mask id="m%d" maskUnits="userSpaceOnUse" x="%d" y="%d" width="%d" '
-                 'height="%d">' % (region.index + 1, -x0, -y0, self.width, self.height),
+        # The mask covers only the region's own box, and holds only what overlaps it, so that
+        # drawing the shape costs little more than drawing its paths.
+        boxes = [i.box for i in self.items if i.region is region]
+        box = (min(b[0] for b in boxes) - 2, min(b[1] for b in boxes) - 2,
+               max(b[2] for b in boxes) + 2, max(b[3] for b in boxes) + 2)
+        lines = ['    <mask id="m%d" maskUnits="userSpaceOnUse" x="%s" y="%s" width="%s" '
+                 'height="%s">' % (region.index + 1, num(box[0] - x0), num(box[1] - y0),
+                                   num(box[2] - box[0]), num(box[3] - box[1])),
                  '      <g transform="translate(%d,%d)" fill-rule="evenodd">' % (-x0, -y0)]
         started = False
         for item in self.items:
@@ -151,6 +157,11 @@ class Picture:
             if own:
                 started = True
             if not started or not (own or item.punch):
+                continue
+            reach = item.width / 2 + MARGIN
+            grown = (item.box[0] - reach, item.box[1] - reach, item.box[2] + reach,
+                     item.box[3] + reach)
+            if not own and not _overlaps(grown, box):
                 continue
             band = item.width + 2 * MARGIN if item.width > 0 else 0
             if own:
@@ -189,6 +200,10 @@ class Picture:
     def palette_xml(self):
         return '\n'.join('      <color><![CDATA[0x%06x]]></color>' % r.color
                          for r in self.regions)
+
+
+def _overlaps(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
 
 
 def _inside(a, b):
@@ -258,6 +273,8 @@ class PixelPicture(Picture):
         return '\n'.join(out) + '\n'
 
     def validate_pixels(self):
+        if len({len(r) for r in self.rows}) != 1:
+            raise ValueError('%s: rows of different lengths' % self.name)
         if not 4 <= len(self.regions) <= 24:
             raise ValueError('%s: %d regions' % (self.name, len(self.regions)))
         used = {k for row in self.rows for k in row if k != '.'}

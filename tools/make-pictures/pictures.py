@@ -302,7 +302,7 @@ def mountains():
     p.part(blob(170, 120, 80, 28, 6, 0.35), clouds)
     p.part(blob(400, 80, 60, 22, 5, 0.35), clouds)
     far_pts = [(4, 420), (90, 300), (160, 350), (280, 190), (360, 290), (440, 230), (560, 330),
-               (640, 260), (696, 310), (696, 470), (4, 470)]
+               (640, 260), (696, 310), (696, 540), (4, 540)]
     p.part(poly(far_pts), far)
     p.part(poly([(280, 190), (318, 245), (298, 238), (282, 262), (262, 236), (240, 250)]), snow)
     p.part(poly([(440, 230), (470, 262), (452, 258), (438, 275), (424, 258), (410, 265)]), snow)
@@ -489,22 +489,23 @@ def pixel_heart():
 
 def pixel_strawberry():
     rows = [
-        '.....gG.Gg.....',
-        '....gGGgGGg....',
-        '...gGggGggGg...',
-        '..ordgGgGgdro..',
-        '.orlrrgggrrrro.',
-        '.orlyrrrryrrdo.',
-        'orlrrrryrrrrrdo',
-        'orlrryrrrrryrdo',
-        'orrrrrrryrrrddo',
-        '.orryrrrrrrddo.',
-        '.orrrrryrrdddo.',
-        '..orrrrrrddoo..',
-        '...orryrddo....',
-        '....orrddo.....',
-        '.....oddo......',
-        '......oo.......',
+        '....g....g....',
+        '...gGg..gGg...',
+        '..gGGGggGGGg..',
+        '.gggGGGGGGggg.',
+        '.orrgGGGGgrro.',
+        'orlrrrggrrrrro',
+        'orlyrrrryrrrdo',
+        'orlrrryrrrryro',
+        'orrrrrrrrrrrdo',
+        '.orryrrryrrdo.',
+        '.orrrrrrrrrdo.',
+        '..orryrrrydo..',
+        '..orrrrrrddo..',
+        '...orryrddo...',
+        '....orrddo....',
+        '.....oddo.....',
+        '......oo......',
     ]
     return PixelPicture('PixelStrawberry14', rows,
                         [('r', 0xe8453c), ('d', 0xb8323a), ('o', 0x7a1e2c), ('g', 0x5fbf6a),

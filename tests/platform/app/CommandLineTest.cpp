@@ -51,6 +51,20 @@ TEST(CommandLine, ReadsEveryFlag) {
   EXPECT_TRUE(cl->help);
 }
 
+TEST(CommandLine, ReadsTheAssetTools) {
+  auto cl = parse({"--check-assets", "--assets", "/pkg"});
+  ASSERT_TRUE(cl);
+  EXPECT_TRUE(cl->checkAssets);
+  EXPECT_FALSE(cl->contactSheet);
+  EXPECT_EQ(cl->assets, std::filesystem::path("/pkg"));
+
+  cl = parse({"--contact-sheet", "sheet.png", "--picture", "Cat03", "--picture=Sun01"});
+  ASSERT_TRUE(cl);
+  EXPECT_FALSE(cl->checkAssets);
+  EXPECT_EQ(cl->contactSheet, std::filesystem::path("sheet.png"));
+  EXPECT_EQ(cl->pictures, (std::vector<std::string>{"Cat03", "Sun01"}));
+}
+
 TEST(CommandLine, RefusesBadInputWithAClearMessage) {
   struct Case {
     std::vector<std::string> args;
@@ -85,6 +99,13 @@ TEST(CommandLine, RefusesBadInputWithAClearMessage) {
       {{"--open-picture", "../Sun01"}, "'../Sun01' is not a picture's name"},
       {{"--open-picture", "a/b"}, "is not a picture's name"},
       {{"--open-picture", "Sun 01"}, "is not a picture's name"},
+      {{"--check-assets=1"}, "--check-assets takes no value"},
+      {{"--contact-sheet"}, "--contact-sheet needs a value"},
+      {{"--check-assets", "--contact-sheet", "a.png"}, "separate runs"},
+      {{"--check-assets", "--headless"}, "--check-assets runs no app"},
+      {{"--contact-sheet", "a.png", "--headless", "--seconds", "1"}, "--contact-sheet runs no app"},
+      {{"--picture", "Cat03"}, "--picture works only with --contact-sheet"},
+      {{"--contact-sheet", "a.png", "--picture"}, "--picture needs a value"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -107,7 +128,8 @@ TEST(CommandLine, UsageListsEveryFlag) {
   const std::string usage = CommandLine::usage();
   for (const char* flag :
        {"--size", "--fullscreen", "--assets", "--data-dir", "--headless", "--script", "--frames",
-        "--seconds", "--screenshot", "--seed", "--open-picture", "--help"}) {
+        "--seconds", "--screenshot", "--seed", "--open-picture", "--check-assets",
+        "--contact-sheet", "--picture", "--help"}) {
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     std::string error;
     // Each listed flag is known to the parser.

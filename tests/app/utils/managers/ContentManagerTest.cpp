@@ -55,12 +55,18 @@ TEST_F(ContentManagerTest, TheShippedCatalogueListsTheTagsInOrderAndSoundPicture
     EXPECT_FALSE(record->colorPalette().empty());
     EXPECT_FALSE(record->isFinished());
     for (const std::string& tag : record->tag) {
+      if (tag == ContentManager::COMING_NEXT) continue;  // a role, not a gallery tag
       EXPECT_NE(std::find(ContentManager::getTags().begin(), ContentManager::getTags().end(), tag),
                 ContentManager::getTags().end())
           << "tag " << tag << " is not in the tag list";
     }
   }
-  EXPECT_EQ(ContentManager::getContentByTag("all").size(), ContentManager::contentLength());
+  // The pictures announced as coming next show only in their own list.
+  const std::size_t comingNext =
+      ContentManager::getContentByTag(ContentManager::COMING_NEXT).size();
+  EXPECT_GE(comingNext, 1u);
+  EXPECT_EQ(ContentManager::getContentByTag("all").size(),
+            ContentManager::contentLength() - comingNext);
 }
 
 TEST_F(ContentManagerTest, ReadsEveryTagAndPictureOfTheDocumentInOrder) {

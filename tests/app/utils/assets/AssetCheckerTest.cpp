@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "app/support/AppTestSupport.h"
+#include "utils/assets/AssetChecker.h"
+
+namespace pimora {
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kFixtures = PIMORA_TEST_FIXTURES;
+const fs::path kAssets = PIMORA_TEST_ASSETS;
+
+/// A package with the fixture picture (two regions) under `name`, one tag and a full string table.
+void writePackage(const fs::path& root, const std::string& catalogueBody,
+                  const std::string& extraStrings = "") {
+  fs::create_directories(root / "data");
+  fs::create_directories(root / "languages");
+  fs::create_directories(root / "art" / "pictures");
+  fs::copy_file(kFixtures / "art" / "picture.svg", root / "art" / "pictures" / "Duo.svg");
+  std::ofstream(root / "data" / "content.xml")
+      << "<contents><tags><tag name=\"all\"/><tag name=\"shapes\"/></tags>" << catalogueBody
+      << "</contents>";
+  std::ostringstream strings;
+  strings << "<content><strings>";
+  for (std::string_view id : AssetChecker::usedStringIds()) {
+    strings << "<string id=\"" << id << "\"><![CDATA[x]]></string>";
+  }
+  strings << extraStrings << "</strings></content>";
+  std::ofstream(root / "languages" / "en.xml") << strings.str();
+}
+
+const std::string kDuo =
+    "<content name=\"Duo\" className=\"ContentDuo\" tag=\"all,shapes\"><palette>"
+    "<color><![CDATA[0x0000ff]]></color><color><![CDATA[0xff0000]]></color></palette>"
+    "<blinksPalette><color><![CDATA[0xffffff]]></color></blinksPalette></content>";
+
+TEST(AssetChecker, ReportsEachProblemWithItsPictureAndSeverity) {
+  testing::TempDir dir;
+  writePackage(dir.path(), kDuo, "<string id=\"shapes\"><![CDATA[SHAPES]]></string>");
+  AssetChecker checker(dir.path());
+  auto problems = checker.check();
+  EXPECT_EQ(checker.pictureCount(), 1u);
+  // Only the library's region range is off: a warning, so the run still passes.
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].picture, "Duo");
+  EXPECT_TRUE(problems[0].warning);
+  EXPECT_NE(problems[0].message.find("2 regions"), std::string::npos);
+  std::ostringstream out;
+  EXPECT_EQ(AssetChecker::run(dir.path(), out), 0) << out.str();
+  EXPECT_NE(out.str().find("all well, 1 warning"), std::string::npos) << out.str();
+}
+
+TEST(AssetChecker, FailsOnErrorsAndKeepsCheckingTheOtherPictures) {
+  testing::TempDir dir;
+  // The tag "shapes" has no string; "Trio" has no art; "Duo" is fine.
+  writePackage(dir.path(),
+               kDuo +
+                   "<content name=\"Trio\" className=\"ContentTrio\" tag=\"all\"><palette>"
+                   "<color>0x010203</color></palette></content>");
+  std::vector<std::string> lines;
+  for (const auto& p : AssetChecker(dir.path()).check()) {
+    if (!p.warning) lines.push_back(p.picture + ": " + p.message);
+  }
+  ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines[0], ": the tag \"shapes\" has no string");
+  EXPECT_NE(lines[1].find("Trio: the art file"), std::string::npos) << lines[1];
+  std::ostringstream out;
+  EXPECT_EQ(AssetChecker::run(dir.path(), out), 1);
+  EXPECT_NE(out.str().find("2 problems"), std::string::npos) << out.str();
+}
+
+TEST(AssetChecker, AMissingCatalogueIsOneProblem) {
+  testing::TempDir dir;
+  writePackage(dir.path(), kDuo);
+  fs::remove(dir.path() / "data" / "content.xml");
+  const auto problems = AssetChecker(dir.path()).check();
+  ASSERT_FALSE(problems.empty());
+  EXPECT_NE(problems.back().message.find("is missing"), std::string::npos);
+}
+
+// The list of string ids the checker holds is the list the code asks for: every literal id
+// passed to getCopy in the sources must be on it.
+TEST(AssetChecker, KnowsEveryStringIdTheSourcesAskFor) {
+  const fs::path sources = kAssets.parent_path() / "src";
+  ASSERT_TRUE(fs::is_directory(sources));
+  const std::set<std::string_view> known(AssetChecker::usedStringIds().begin(),
+                                         AssetChecker::usedStringIds().end());
+  const std::regex call(R"(getCopy\(\s*"([^"]+)\")");
+  std::smatch sample;
+  const std::string line = "label = LanguageManager::getCopy(\"saving\", {name});";
+  ASSERT_TRUE(std::regex_search(line, sample, call)) << "the scan must see a call";
+  EXPECT_EQ(sample[1].str(), "saving");
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(sources)) {
+    const auto ext = entry.path().extension();
+    if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    ++files;
+    std::ifstream in(entry.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), call);
+         it != std::sregex_iterator(); ++it) {
+      EXPECT_TRUE(known.count((*it)[1].str())) << (*it)[1].str() << " in " << entry.path();
+    }
+  }
+  EXPECT_GT(files, 10);
+}
+
+}  // namespace
+}  // namespace pimora
