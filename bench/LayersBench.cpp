@@ -155,7 +155,7 @@ class World {
     context_->stage().addChild(manager);
     auto record = std::make_shared<ContentVO>();
     record->name = picture;
-    ColorPalette palette;
+    ColorVOList palette;
     for (int c = 0; c < regions; ++c) {
       auto color = std::make_shared<ColorVO>();
       color->colors = {0xFF0000u + 0x1500u * c};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/screens/boardScreen/components/ToolsTestSupport.h"
+#include "platform/services/DesktopVibration.h"
 #include "screens/boardScreen/components/buttons/SpeedUpButton.h"
 #include "utils/managers/LocalStorageManager.h"
 
@@ -16,9 +17,9 @@ class SpeedUpButtonTest : public testing::ToolsTest {
   std::shared_ptr<SpeedUpButton> make(bool vibrates) {
     platform::Context& context = setUpTools();
     auto motor = std::make_unique<platform::DesktopVibration>();
-    motor->setSupported(vibrates);
+    motor->setAvailable(vibrates);
     vibration = motor.get();
-    context.setVibration(std::move(motor));
+    context.services().setVibration(std::move(motor));
     auto button = std::make_shared<SpeedUpButton>(context);
     stage().addChild(button);
     for (const char* type : {SpeedUpButton::ACTIVATED, SpeedUpButton::DEACTIVATED}) {
