@@ -1023,6 +1023,11 @@ void BoardScreen::_startActivity(std::shared_ptr<Intent> intent) {
 // --- Disposal -----------------------------------------------------------------------------------
 
 void BoardScreen::dispose() {
+  // Banner slides end without running their continuations on a board that is gone.
+  if (platform::Context* context = _context()) {
+    if (_loading) context->tweens().killTweensOf(_loading.get());
+    if (_saving) context->tweens().killTweensOf(_saving.get());
+  }
   Screen::dispose();
   _initiationOfBrocadeSpreadingTimeout.disconnect();
   _visibleViewFinderSetTimout.disconnect();

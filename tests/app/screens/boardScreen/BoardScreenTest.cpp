@@ -15,6 +15,7 @@
 #include "model/vo/TransitionVO.h"
 #include "platform/raster/Png.h"
 #include "screens/boardScreen/LayersManager.h"
+#include "screens/boardScreen/components/ColorPicker.h"
 #include "screens/boardScreen/components/buttons/AutoFill.h"
 #include "screens/boardScreen/components/buttons/SpeedUpButton.h"
 #include "screens/boardScreen/components/palette/ColorPalette.h"
@@ -517,6 +518,30 @@ TEST_F(BoardScreenTest, AGestureDuringAStrokeStopsTheGlitterUntilThePointerMoves
   EXPECT_GT(b->particleEmiter()->activeParticlesAnim().size(), 0u) << "glitter again after a move";
   EXPECT_FALSE(b->viewfinder()->visible()) << "the ring comes back only with the next stroke";
   stage().dispatchPointer(platform::PointerPhase::Up, at.x + 5, at.y - 240);
+}
+
+TEST_F(BoardScreenTest, ThePickerButtonOpensOnePickerWhoseColoursGoToTheGlitter) {
+  start();
+  ASSERT_TRUE(runUntilReady());
+  auto b = board();
+  EXPECT_EQ(b->colorPicker(), nullptr) << "made on first use";
+  clickOn(*b->colorPickerBtn());
+  ASSERT_NE(b->colorPicker(), nullptr);
+  auto picker = b->colorPicker();
+  EXPECT_EQ(picker->parent(), b->toolsLayer().get());
+  EXPECT_EQ(picker->colorVO(), b->colorPalette()->selectedColorVO());
+  run(1000);
+  clickOn(*b->colorPickerBtn());
+  EXPECT_EQ(b->colorPicker(), picker) << "later taps show the same picker";
+
+  const ColorList picked = {0x112233, 0x223344, 0x334455};
+  picker->setColors(picked);
+  EXPECT_EQ(b->colorPalette()->colorPalette(), picked);
+  EXPECT_EQ(b->colorPalette()->selectedColorVO()->colors, picked);
+  for (const auto& grain : b->particleEmiter()->particlesAnim()) {
+    ASSERT_TRUE(grain->color());
+    EXPECT_NE(std::find(picked.begin(), picked.end(), *grain->color()), picked.end());
+  }
 }
 
 }  // namespace
