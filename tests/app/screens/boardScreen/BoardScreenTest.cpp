@@ -544,5 +544,31 @@ TEST_F(BoardScreenTest, ThePickerButtonOpensOnePickerWhoseColoursGoToTheGlitter)
   }
 }
 
+/// A device with a display cutout whose safe inset at the top is `inset` pixels.
+class CutoutDevice : public platform::DeviceApplication {
+ public:
+  explicit CutoutDevice(double inset) : inset_(inset) {}
+  bool available() const override { return true; }
+  void initialize() override {}
+  void setSystemUiVisibility(int) override {}
+  void setDisplayMode(bool, platform::CutoutMode) override {}
+  double cutoutTopInset() const override { return inset_; }
+  std::string osType() const override { return "android"; }
+  void dispose() override {}
+
+ private:
+  double inset_;
+};
+
+TEST_F(BoardScreenTest, BelowADisplayCutoutTheTopLineFollowsItsInset) {
+  start();
+  context().services().setDeviceApplication(std::make_unique<CutoutDevice>(60));
+  ASSERT_TRUE(runUntilReady());
+  auto b = board();
+  EXPECT_DOUBLE_EQ(b->backBtn()->y(), 65) << "the inset plus 5 base units";
+  EXPECT_DOUBLE_EQ(b->paintingModeTrigger()->y(), 65);
+  EXPECT_DOUBLE_EQ(b->autoFillBtn()->y(), 65);
+}
+
 }  // namespace
 }  // namespace pimora
