@@ -267,6 +267,18 @@ std::vector<AssetChecker::Problem> AssetChecker::check() {
     }
     PictureCheck(entry, problems).run(assets_);
   }
+  // Art files no picture uses are shipped for nothing (often a renamed picture).
+  std::error_code ec;
+  for (const auto& file : std::filesystem::directory_iterator(assets_ / PictureArt::ART_DIR, ec)) {
+    if (file.path().extension() != ".svg") continue;
+    const std::string stem = file.path().stem().string();
+    if (!names.count(stem)) {
+      problems.push_back({"",
+                          "the art file " + file.path().filename().string() +
+                              " belongs to no picture of the catalogue",
+                          true});
+    }
+  }
   LanguageManager::resetForTests();
   return problems;
 }

@@ -75,6 +75,20 @@ TEST(AssetChecker, FailsOnErrorsAndKeepsCheckingTheOtherPictures) {
   EXPECT_NE(out.str().find("2 problems"), std::string::npos) << out.str();
 }
 
+TEST(AssetChecker, WarnsAboutArtThatNoPictureUses) {
+  testing::TempDir dir;
+  writePackage(dir.path(), kDuo, "<string id=\"shapes\"><![CDATA[SHAPES]]></string>");
+  fs::copy_file(dir.path() / "art" / "pictures" / "Duo.svg",
+                dir.path() / "art" / "pictures" / "OldDuo.svg");
+  const auto problems = AssetChecker(dir.path()).check();
+  const auto stray = std::find_if(problems.begin(), problems.end(), [](const auto& p) {
+    return p.message.find("OldDuo.svg belongs to no picture") != std::string::npos;
+  });
+  ASSERT_NE(stray, problems.end());
+  EXPECT_TRUE(stray->warning);
+  EXPECT_EQ(stray->picture, "");
+}
+
 TEST(AssetChecker, AMissingCatalogueIsOneProblem) {
   testing::TempDir dir;
   writePackage(dir.path(), kDuo);

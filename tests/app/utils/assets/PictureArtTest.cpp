@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app/support/AppTestSupport.h"
+#include "platform/art/ArtLoader.h"
 #include "platform/raster/SurfaceOps.h"
 #include "utils/assets/PictureArt.h"
 
@@ -42,6 +43,33 @@ TEST(PictureArt, DrawsAShapeInItsOwnCoordinatesAtTheLayerSize) {
   platform::Surface preview(100, 100);
   art.renderPreview(preview, 1.0);
   EXPECT_EQ(preview.getPixel(50, 50), 0xFFFFFFFFu);
+}
+
+// The display tree the board builds from a library picture has the same children, in the same
+// order, as the art file's content.
+TEST(PictureArt, EveryShippedPictureLoadsAsTheSameDisplayTree) {
+  const std::filesystem::path dir = std::filesystem::path(PIMORA_TEST_ASSETS) / PictureArt::ART_DIR;
+  int pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    PictureArt art;
+    std::string error;
+    ASSERT_TRUE(art.load(entry.path(), error)) << error;
+    auto document = std::make_shared<platform::SvgDocument>();
+    ASSERT_TRUE(document->loadFile(entry.path()));
+    const platform::ClipPtr root = platform::ArtLoader(document).loadArtRoot();
+    ASSERT_TRUE(root);
+    ASSERT_GE(root->numChildren(), 1);
+    const auto content = std::dynamic_pointer_cast<platform::Container>(root->children().front());
+    ASSERT_TRUE(content);
+    ASSERT_EQ(content->numChildren(), static_cast<int>(art.children().size()));
+    for (int i = 0; i < content->numChildren(); ++i) {
+      EXPECT_EQ(content->children()[i]->name(), art.children()[i].name) << "child " << i;
+    }
+    EXPECT_EQ(art.children().back().name, "top");
+    ++pictures;
+  }
+  EXPECT_GE(pictures, 16);
 }
 
 TEST(PictureArt, SaysWhyAFileCannotBeUsed) {
