@@ -570,5 +570,29 @@ TEST_F(BoardScreenTest, BelowADisplayCutoutTheTopLineFollowsItsInset) {
   EXPECT_DOUBLE_EQ(b->autoFillBtn()->y(), 65);
 }
 
+TEST_F(BoardScreenTest, ChoosingAColourWhoseRegionIsAlreadyFullCompletesItAtOnce) {
+  start();
+  ASSERT_TRUE(runUntilReady());
+  auto b = board();
+  LocalStorageManager::getInstance().setData("autoswitch_pallete_color", false);
+  LayerPtr region = b->layersManager()->layer("shape2");
+  platform::Surface* working = region->bitmapData();
+  ASSERT_NE(working, nullptr);
+  working->fillRect(platform::Rect{0, 0, static_cast<double>(working->width()),
+                                   static_cast<double>(working->height())},
+                    0xFFCC3366);
+  const ColorVOPtr colour = b->boardModel().contentVO()->colorPalette()[1];
+  ASSERT_FALSE(colour->filled);
+  run(1500);  // the palette slides in
+  clickOn(*b->colorPalette()->buttons()[1]);
+  EXPECT_EQ(b->colorPalette()->colorNo(), "2");
+  EXPECT_TRUE(colour->filled);
+  EXPECT_EQ(colour->progress, 100);
+  EXPECT_FALSE(b->shareBtn()->visible()) << "colour 1 is still open: no celebration of the picture";
+  run(600);
+  EXPECT_EQ(b->colorPalette()->colorNo(), "2") << "with the automatic switch off it stays";
+  EXPECT_TRUE(b->boardModel().canPaint());
+}
+
 }  // namespace
 }  // namespace pimora
