@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/core/Log.h"
+#include "screens/boardScreen/BoardScreen.h"
 #include "screens/homeScreen/HomeScreen.h"
 #include "utils/view/Activity.h"
 
@@ -18,6 +19,7 @@ std::map<std::string, References::Factory, std::less<>>& registry() {
 
 void References::build() {
   registerClass("screens.homeScreen.HomeScreen", [] { return std::make_shared<HomeScreen>(); });
+  registerClass("screens.boardScreen.BoardScreen", [] { return std::make_shared<BoardScreen>(); });
 }
 
 void References::registerClass(std::string name, Factory factory) {
