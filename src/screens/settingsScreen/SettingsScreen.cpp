@@ -115,7 +115,15 @@ void SettingsScreen::_init() {
     _verticalScroller->setScrollerWidth(W);
     _verticalScroller->addMask(platform::Rect{0, 0, W, h});
     const double listHeight = _list->height();
-    _list->setY(listHeight < h ? std::trunc((h - listHeight) / 1.7) : S(20));
+    if (listHeight < h) {
+      _list->setY(std::trunc((h - listHeight) / 1.7));
+    } else {
+      // A margin of S(20) above and below: the scroll range covers the whole list, so the
+      // last row can be brought fully into the window.
+      _list->setY(S(20));
+      const platform::Rect drawn = _list->getBounds(_verticalScroller->contentContainer().get());
+      _verticalScroller->addBkgn(W, std::trunc(drawn.bottom()) + S(20));
+    }
 
     _contactBtn = art.create("ContactBtn");
     if (!_contactBtn) _contactBtn = std::make_shared<platform::Clip>();

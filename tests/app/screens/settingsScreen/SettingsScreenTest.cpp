@@ -292,6 +292,7 @@ TEST_F(SettingsScreenTest, ADragStartedOnALinkOpensNothingButOneOnASwitchToggles
   auto settings = startSettings();
   auto& scroller = *settings->verticalScroller();
   ASSERT_GT(settings->list()->height(), scroller.scrollerHeight());
+  EXPECT_DOUBLE_EQ(settings->list()->y(), 20) << "a tall list starts S(20) into the window";
   // Bring the links into the window first.
   scroller.scrollTo({0, -10000});
   scheduler().runFor(100);
@@ -314,6 +315,29 @@ TEST_F(SettingsScreenTest, ADragStartedOnALinkOpensNothingButOneOnASwitchToggles
   scheduler().runFor(100);
   tap(*settings->privacyPolicyBtn());
   EXPECT_EQ(urls_->opened.size(), 1u);
+}
+
+TEST_F(SettingsScreenTest, ATallListScrollsUntilItsLastRowIsInTheWindow) {
+  open(720, 900);
+  auto settings = startSettings();
+  auto& scroller = *settings->verticalScroller();
+  const double windowTop = scroller.y();
+  const double windowBottom = windowTop + scroller.scrollerHeight();
+  EXPECT_GT(settings->eulaBtn()->getBounds().bottom(), windowBottom) << "hidden at first";
+  // A long flick upwards, then the glide settles at the end of the list.
+  const double x = 360, y = windowBottom - 40;
+  stage().dispatchPointer(platform::PointerPhase::Down, x, y);
+  for (int i = 1; i <= 5; ++i) {
+    scheduler().runFor(16);
+    stage().dispatchPointer(platform::PointerPhase::Move, x, y - 80 * i);
+  }
+  stage().dispatchPointer(platform::PointerPhase::Up, x, y - 400);
+  scheduler().runFor(12000);
+  EXPECT_LE(settings->eulaBtn()->getBounds().bottom(), windowBottom);
+  EXPECT_NEAR(settings->list()->getBounds().bottom(), windowBottom - 20, 1)
+      << "S(20) of margin below the last row";
+  scroller.scrollTo({0, 0});
+  EXPECT_GE(settings->list()->getBounds().y, windowTop);
 }
 
 TEST_F(SettingsScreenTest, BackDuringTheSlideInDoesNothing) {
@@ -442,14 +466,24 @@ TEST_F(SettingsScreenTest, ScalesWithTheStage) {
   EXPECT_NEAR(sw->x() + sw->width(), 1440 - 120, 1);
 }
 
-/// Renders the screen; written to $PIMORA_SETTINGS_DEMO when set, for people to look at.
-TEST_F(SettingsScreenTest, RendersTheListOverTheBackground) {
-  open();
+/// Renders the screen at k = 1, 0.5 and 2; the k = 1 frame goes to $PIMORA_SETTINGS_DEMO when
+/// set, the others beside it with the width in their names, for people to look at.
+class SettingsScreenRenderTest : public SettingsScreenTest,
+                                 public ::testing::WithParamInterface<int> {};
+
+TEST_P(SettingsScreenRenderTest, RendersTheListOverTheBackground) {
+  const int width = GetParam();
+  const double k = width / 720.0;
+  open(width, width * 16 / 9);
   LocalStorageManager::getInstance().setData("vibrations", false);
   auto settings = startSettings();
   platform::Renderer renderer;
   const platform::Surface& frame = renderer.renderStage(stage());
-  if (const char* out = std::getenv("PIMORA_SETTINGS_DEMO")) platform::writePng(frame, out);
+  if (const char* out = std::getenv("PIMORA_SETTINGS_DEMO")) {
+    std::string path = out;
+    if (width != 720) path.insert(path.rfind('.'), "-" + std::to_string(width));
+    platform::writePng(frame, path);
+  }
 
   auto pixelAt = [&](const platform::DisplayObject& node, double lx, double ly) {
     const platform::Point p = node.localToGlobal({lx, ly});
@@ -458,20 +492,19 @@ TEST_F(SettingsScreenTest, RendersTheListOverTheBackground) {
   // A switch that is on shows its aqua track, one that is off its deep one.
   EXPECT_EQ(pixelAt(*settings->soundsSwitch(), 60, 14), 0x4CCBD2u);
   EXPECT_EQ(pixelAt(*settings->vibrationsSwitch(), 60, 14), 0x0B2732u);
-  // The contact pill's rim is aqua; the list's window ends above it.
-  const platform::Rect contact = settings->contactBtn()->getBounds();
-  const std::uint32_t rim = frame.getPixel(static_cast<int>(contact.x + contact.width / 2),
-                                           static_cast<int>(contact.y + 4)) &
-                            0xFFFFFF;
+  // The contact pill's rim is aqua.
+  const std::uint32_t rim = pixelAt(*settings->contactBtn(), 280, 4);
   EXPECT_GT(rim & 0xFF, 0x90u) << std::hex << rim;
-  // The title is drawn near the top middle: some pixel there differs from the background.
+  // The title is drawn near the top middle: aqua ink there.
   int inked = 0;
-  for (int x = 300; x < 420; ++x) {
-    const std::uint32_t c = frame.getPixel(x, 28 + 40) & 0xFFFFFF;
+  for (int x = static_cast<int>(300 * k); x < static_cast<int>(420 * k); ++x) {
+    const std::uint32_t c = frame.getPixel(x, static_cast<int>((28 + 40) * k)) & 0xFFFFFF;
     if (((c >> 8) & 0xFF) > 0x90) ++inked;
   }
-  EXPECT_GT(inked, 5);
+  EXPECT_GT(inked, 5 * k);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, SettingsScreenRenderTest, ::testing::Values(720, 360, 1440));
 
 }  // namespace
 }  // namespace pimora
