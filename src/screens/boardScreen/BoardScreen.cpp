@@ -876,74 +876,60 @@ platform::ClipPtr BoardScreen::_makeBanner(const char* piece, const char* copyId
   return banner;
 }
 
-void BoardScreen::_showLoadingScreen() {
+void BoardScreen::_slideBanner(const platform::ClipPtr& banner, bool in,
+                               std::function<void()> onComplete) {
   platform::Context* context = _context();
-  if (context == nullptr) return;
+  if (context == nullptr || !banner) return;
+  platform::TweenOptions options;
+  // In, it overshoots a little and settles; out, it backs up a little before it drops.
+  options.ease = in ? platform::eases::backOut : platform::eases::backIn;
+  options.onComplete = std::move(onComplete);
+  const double y = in ? stageH() - kBannerOffset * k() : stageH() + kBannerOffset * k();
+  context->tweens().to(banner, kBannerTime, {{platform::TweenProperty::Y, y}}, std::move(options));
+}
+
+void BoardScreen::_showLoadingScreen() {
+  if (_context() == nullptr) return;
   _addCover();
   _loading = _makeBanner("Loading", "loading");
-  platform::TweenOptions options;
-  options.ease = platform::eases::backOut;
-  options.onComplete = [this] {
+  _slideBanner(_loading, true, [this] {
     _connections += _layersManager->onAllImagesLoadCompleted().addOnce(
         [this] { _layersManager_allImagesLoadCompletedHandler(); });
     _layersManager->loadContent();
-  };
-  context->tweens().to(_loading, kBannerTime,
-                       {{platform::TweenProperty::Y, stageH() - kBannerOffset * k()}},
-                       std::move(options));
+  });
 }
 
 void BoardScreen::_hideLoadingScreen() {
-  platform::Context* context = _context();
-  if (context == nullptr || !_loading) return;
-  platform::TweenOptions options;
-  options.ease = platform::eases::backIn;
-  options.onComplete = [this] {
+  _slideBanner(_loading, false, [this] {
     if (_loading) {
       _loading->removeFromParent();
       _loading.reset();
     }
     _removeCover();
     _startTutorial();
-  };
-  context->tweens().to(_loading, kBannerTime,
-                       {{platform::TweenProperty::Y, stageH() + kBannerOffset * k()}},
-                       std::move(options));
+  });
 }
 
 void BoardScreen::_showSavingScreen() {
-  platform::Context* context = _context();
-  if (context == nullptr) return;
+  if (_context() == nullptr) return;
   _addCover();
   _saving = _makeBanner("Saving", "saving");
-  platform::TweenOptions options;
-  options.ease = platform::eases::backOut;
-  options.onComplete = [this] {
+  _slideBanner(_saving, true, [this] {
     platform::Context* ctx = _context();
     if (ctx == nullptr) return;
     _timeouts += ctx->scheduler().setTimeout(kSavingStepDelayMs, [this] {
       if (_saveContent(true)) return;
       _quit();  // already written (on exit) or nothing to write: leave all the same
     });
-  };
-  context->tweens().to(_saving, kBannerTime,
-                       {{platform::TweenProperty::Y, stageH() - kBannerOffset * k()}},
-                       std::move(options));
+  });
 }
 
 void BoardScreen::_hideSavingScreen() {
-  platform::Context* context = _context();
-  if (context == nullptr || !_saving) return;
-  platform::TweenOptions options;
-  options.ease = platform::eases::backIn;
-  options.onComplete = [this] {
+  _slideBanner(_saving, false, [this] {
     platform::Context* ctx = _context();
     if (ctx == nullptr) return;
     _timeouts += ctx->scheduler().setTimeout(kSavingStepDelayMs, [this] { _quit(); });
-  };
-  context->tweens().to(_saving, kBannerTime,
-                       {{platform::TweenProperty::Y, stageH() + kBannerOffset * k()}},
-                       std::move(options));
+  });
 }
 
 // --- Leaving ----------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,6 +155,8 @@ class BoardScreen : public Screen {
   void _addCover();
   void _removeCover();
   platform::ClipPtr _makeBanner(const char* piece, const char* copyId);
+  /// Slides a banner up into place (`in`) or down out of sight, then runs `onComplete`.
+  void _slideBanner(const platform::ClipPtr& banner, bool in, std::function<void()> onComplete);
   void _showLoadingScreen();
   void _hideLoadingScreen();
   void _showSavingScreen();
