@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -98,6 +98,21 @@ TEST(AssetChecker, AMissingCatalogueIsOneProblem) {
   EXPECT_NE(problems.back().message.find("is missing"), std::string::npos);
 }
 
+/// The literal ids passed to getCopy in a source text: `getCopy(`, optional blanks, a quoted id.
+std::vector<std::string> literalCopyIds(const std::string& text) {
+  std::vector<std::string> ids;
+  const std::string call = "getCopy(";
+  for (std::size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+    std::size_t i = at + call.size();
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i >= text.size() || text[i] != '"') continue;
+    const std::size_t close = text.find('"', i + 1);
+    if (close == std::string::npos) break;
+    ids.push_back(text.substr(i + 1, close - i - 1));
+  }
+  return ids;
+}
+
 // The list of string ids the checker holds is the list the code asks for: every literal id
 // passed to getCopy in the sources must be on it.
 TEST(AssetChecker, KnowsEveryStringIdTheSourcesAskFor) {
@@ -105,11 +120,9 @@ TEST(AssetChecker, KnowsEveryStringIdTheSourcesAskFor) {
   ASSERT_TRUE(fs::is_directory(sources));
   const std::set<std::string_view> known(AssetChecker::usedStringIds().begin(),
                                          AssetChecker::usedStringIds().end());
-  const std::regex call(R"(getCopy\(\s*"([^"]+)\")");
-  std::smatch sample;
-  const std::string line = "label = LanguageManager::getCopy(\"saving\", {name});";
-  ASSERT_TRUE(std::regex_search(line, sample, call)) << "the scan must see a call";
-  EXPECT_EQ(sample[1].str(), "saving");
+  ASSERT_EQ(literalCopyIds("label = LanguageManager::getCopy( \"saving\", {name}); getCopy(id);"),
+            std::vector<std::string>{"saving"})
+      << "the scan must see a literal call and skip one with a variable";
   int files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(sources)) {
     const auto ext = entry.path().extension();
@@ -117,9 +130,8 @@ TEST(AssetChecker, KnowsEveryStringIdTheSourcesAskFor) {
     ++files;
     std::ifstream in(entry.path());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), call);
-         it != std::sregex_iterator(); ++it) {
-      EXPECT_TRUE(known.count((*it)[1].str())) << (*it)[1].str() << " in " << entry.path();
+    for (const std::string& id : literalCopyIds(text)) {
+      EXPECT_TRUE(known.count(id)) << id << " in " << entry.path();
     }
   }
   EXPECT_GT(files, 10);
