@@ -136,6 +136,12 @@ rec="$(record "$class")"
 [ "$(json "$rec" 'd["colorPalette"][0]["progress"] > 0')" = True ] ||
   fail "the strokes did not raise colour 1's progress: $rec"
 [ "$(record paitingMode)" = 0 ] || fail "the painting mode was not stored as normal"
+# The glitter landed in the active region only: colour 1's image holds it, the others none.
+opaque() { convert "$1" -alpha extract -format '%[fx:mean>0]' info:; }
+[ "$(opaque "$folder/shape1.png")" = 1 ] || fail "no glitter in colour 1's region"
+for c in $(seq 2 "$colours"); do
+  [ "$(opaque "$folder/shape$c.png")" = 0 ] || fail "glitter landed in region $c, not the active one"
+done
 
 # Run 2: autofill every colour, 3.5 s apart (3 s cool-down, 0.5 s to move on), share, back
 # once the 9 seconds of the celebration are over.
