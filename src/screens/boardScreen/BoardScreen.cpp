@@ -19,6 +19,8 @@
 #include "screens/boardScreen/components/buttons/AutoFill.h"
 #include "screens/boardScreen/components/buttons/SpeedUpButton.h"
 #include "screens/boardScreen/components/palette/ColorPalette.h"
+#include "screens/boardScreen/components/tutorial/PaintingModeTip.h"
+#include "screens/boardScreen/components/tutorial/SpeedUpTip.h"
 #include "screens/boardScreen/emiters/particles/ParticleBlink.h"
 #include "screens/boardScreen/emiters/particles/ParticleFirework.h"
 #include "screens/boardScreen/model/enum/PaintingModes.h"
@@ -611,8 +613,7 @@ void BoardScreen::_startTutorial() {
 }
 
 void BoardScreen::_showTutorial() {
-  platform::Context* context = _context();
-  if (context == nullptr) return;
+  if (_context() == nullptr) return;
   _addCover();
   _tutorialTipHolder = std::make_shared<platform::Container>();
   _tutorialTipHolder->setName("tipHolder");
@@ -621,50 +622,19 @@ void BoardScreen::_showTutorial() {
 
   const double popups = ScaleManager::popupsScaleFactor();
 
-  platform::ClipPtr modeTip = _art("TriggerPaintingModeTut");
-  modeTip->setName("TriggerPaintingModeTut");
+  // The painting-mode tip hangs from the switch; it rises into place under it.
+  auto modeTip = std::make_shared<PaintingModeTip>(
+      [] { TutorialManager::hideTutorial(TutorialManager::PAINTING_MODE); });
   modeTip->setScale(popups);
-  const double switchBottom = _paintingModeTrigger->y() + _paintingModeTrigger->height();
-  modeTip->setPosition(_paintingModeTrigger->x() + _paintingModeTrigger->width() / 2,
-                       switchBottom + scaled(50));
-  modeTip->setAlpha(0);
-  setCopy(*modeTip, "copy1Tfd", "choose_how_you_want_to_paint");
-  setCopy(*modeTip, "copy2Tfd", "sprinkling_from_above");
-  setCopy(*modeTip, "copy3Tfd", "brush_under_your_finger");
-  setCopy(*modeTip, "understandBtnCopyTfd", "understand");
-  if (auto button = findNamed(*modeTip, "understandBtn")) {
-    if (auto container = button->asContainer()) container->setMouseChildren(false);
-    _connections += button->onClick().add([](platform::PointerEvent& event) {
-      event.stopPropagation();
-      SoundsManager::playSound(SoundsManager::CLICK);
-      TutorialManager::hideTutorial(TutorialManager::PAINTING_MODE);
-    });
-  }
   _tutorialTipHolder->addChild(modeTip);
-  platform::TweenOptions modeOptions;
-  modeOptions.delay = 0.5;
-  modeOptions.ease = platform::eases::quadOut;
-  context->tweens().to(
-      modeTip, 0.5,
-      {{platform::TweenProperty::Y, switchBottom}, {platform::TweenProperty::Alpha, 1}},
-      std::move(modeOptions));
+  modeTip->appear(_paintingModeTrigger->x() + _paintingModeTrigger->width() / 2,
+                  _paintingModeTrigger->y() + _paintingModeTrigger->height(), scaled(50));
 
-  platform::ClipPtr speedTip = _art("SpeedUpTut");
-  speedTip->setName("speedUp");
+  // The speed-up tip slides in beside its button, among the special buttons.
+  auto speedTip = std::make_shared<SpeedUpTip>();
   speedTip->setScale(popups);
-  speedTip->setPosition(_speedUpBtn->x() - scaled(50), _speedUpBtn->y());
-  speedTip->setAlpha(0);
-  speedTip->setMouseEnabled(false);
-  speedTip->setMouseChildren(false);
-  setCopy(*speedTip, "copyTfd", "accelerate_spreading_glitter_for_30_seconds");
   _specialButtonsCont->addChild(speedTip);
-  platform::TweenOptions speedOptions;
-  speedOptions.delay = 1.2;
-  speedOptions.ease = platform::eases::quadOut;
-  context->tweens().to(
-      speedTip, 0.5,
-      {{platform::TweenProperty::X, _speedUpBtn->x()}, {platform::TweenProperty::Alpha, 1}},
-      std::move(speedOptions));
+  speedTip->appear(_speedUpBtn->x(), _speedUpBtn->y(), scaled(50));
 }
 
 void BoardScreen::_hideTutorial() {
