@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "model/enum/References.h"
+#include "model/vo/HomePayloadVO.h"
+#include "model/vo/TransitionVO.h"
 #include "platform/app/Context.h"
 #include "platform/app/StageSize.h"
 #include "platform/core/Log.h"
@@ -13,6 +15,7 @@
 #include "platform/display/Stage.h"
 #include "platform/raster/Surface.h"
 #include "platform/text/TextField.h"
+#include "screens/boardScreen/BoardScreen.h"
 #include "screens/homeScreen/HomeScreen.h"
 #include "utils/managers/BlinksManager.h"
 #include "utils/managers/ContentManager.h"
@@ -25,6 +28,8 @@
 #include "utils/managers/anes/AppAneManager.h"
 #include "utils/view/ScreensManager.h"
 #include "utils/view/TextHelper.h"
+#include "utils/view/content/Intent.h"
+#include "utils/view/enum/TransitionDirection.h"
 
 namespace pimora {
 namespace {
@@ -45,7 +50,9 @@ void setSourceRgb(cairo_pattern_t* pattern, double offset, std::uint32_t rgb) {
 
 }  // namespace
 
-Pimora::Pimora() { setName("Pimora"); }
+Pimora::Pimora(std::optional<std::string> openPicture) : _openPictureName(std::move(openPicture)) {
+  setName("Pimora");
+}
 Pimora::~Pimora() = default;
 
 void Pimora::addedToStage() {
@@ -56,6 +63,7 @@ void Pimora::addedToStage() {
     return;
   }
   _started = true;
+  _ctx = context;
   _start(*context);
 }
 
@@ -189,7 +197,36 @@ void Pimora::_startUpFailed(platform::Context& context, const std::string& file)
 void Pimora::_attachScreens() { ScreensManager::getInstance().init(this); }
 
 void Pimora::_showFirstScreen() {
-  ScreensManager::getInstance().addActivity(std::make_shared<HomeScreen>());
+  auto home = std::make_shared<HomeScreen>();
+  ScreensManager::getInstance().addActivity(home);
+  if (_openPictureName) _openPicture(*_openPictureName);
+}
+
+void Pimora::_openPicture(const std::string& picture) {
+  ContentVOPtr content = ContentManager::getContentByClassName(picture);
+  if (!content) {
+    for (const ContentVOPtr& candidate : ContentManager::getContent()) {
+      if (candidate && candidate->name == picture) {
+        content = candidate;
+        break;
+      }
+    }
+  }
+  if (!content) {
+    platform::log::error("Pimora: no picture named \"" + picture + "\" in the catalogue");
+    if (_ctx) _ctx->setExitStatus(kStartUpFailureStatus);
+    return;
+  }
+  auto home = ScreensManager::getInstance().activeActivity();
+  HomePayloadVO payload;
+  payload.contentClassName = content->className;
+  // The gallery's own hand-over to the board.
+  auto intent = std::make_shared<Intent>(
+      home.get(), "screens.boardScreen.BoardScreen",
+      TransitionVO(TransitionDirection::RIGHT_TO_LEFT, platform::eases::quintInOut, 1, 0, 1),
+      TransitionVO(TransitionDirection::NONE, platform::eases::quintInOut, 1, 0));
+  intent->addExtraData("payload", payload);
+  ScreensManager::getInstance().startActivity(intent);
 }
 
 void Pimora::_activateHandler(platform::Context& context) {
@@ -204,6 +241,11 @@ void Pimora::_deactivateHandler(platform::Context& context) {
 }
 
 void Pimora::_exitingHandler(platform::Context& context) {
+  // Closing the window must not lose the work on an open picture: it is written now, before
+  // the blinks it saves are released.
+  for (const auto& child : ScreensManager::getInstance().screensContainer()->children()) {
+    if (auto board = std::dynamic_pointer_cast<BoardScreen>(child)) board->saveOnExit();
+  }
   AppAneManager::dispose();
   BlinksManager::dispose();
   context.tweens().completeAll();

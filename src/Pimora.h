@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/Connection.h"
@@ -21,7 +22,9 @@ class Pimora : public platform::Container {
   static constexpr std::uint32_t BACKGROUND_COLOR_1 = 0x1E2C31;
   static constexpr std::uint32_t BACKGROUND_COLOR_2 = 0x1E2C31;
 
-  Pimora();
+  /// openPicture (development entry): the class name or name of a picture to open on the
+  /// board as soon as the gallery is up, as if the user had chosen it there.
+  explicit Pimora(std::optional<std::string> openPicture = std::nullopt);
   ~Pimora() override;
 
  protected:
@@ -46,12 +49,16 @@ class Pimora : public platform::Container {
   void _startUpFailed(platform::Context& context, const std::string& file);
   void _attachScreens();
   void _showFirstScreen();
+  /// Hands over from the gallery to the board with the picture named on the command line.
+  void _openPicture(const std::string& picture);
 
   void _activateHandler(platform::Context& context);
   void _deactivateHandler(platform::Context& context);
   void _exitingHandler(platform::Context& context);
 
   bool _started = false;
+  std::optional<std::string> _openPictureName;
+  platform::Context* _ctx = nullptr;
   /// The message shown when start-up failed; null while it goes well.
   std::shared_ptr<platform::DisplayObject> _failureMessage;
   platform::Connections _connections;

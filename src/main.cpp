@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,12 +52,12 @@ std::int64_t unixNowMs() {
 /// Builds the context, puts the entry object on the stage and hands the context to `run`.
 template <typename Run>
 int runApp(Paths paths, std::unique_ptr<pimora::platform::Device> device, std::uint64_t seed,
-           Run run) {
+           const std::optional<std::string>& openPicture, Run run) {
   const pimora::platform::Size stage = pimora::platform::portraitStageSize(*device);
   Context context(std::move(paths), std::move(device), static_cast<int>(stage.width),
                   static_cast<int>(stage.height), seed);
   context.scheduler().setWallClockOrigin(unixNowMs());
-  context.stage().addChild(std::make_shared<pimora::Pimora>());
+  context.stage().addChild(std::make_shared<pimora::Pimora>(openPicture));
   return run(context);
 }
 
@@ -76,10 +77,11 @@ int runHeadless(const CommandLine& cl, Paths paths) {
   // the caller chose one.
   SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
   // Headless runs repeat exactly unless told otherwise.
-  return runApp(std::move(paths), std::move(device), cl.seed.value_or(1), [&](Context& context) {
-    pimora::platform::HeadlessRunner runner(context, std::move(options));
-    return runner.run();
-  });
+  return runApp(std::move(paths), std::move(device), cl.seed.value_or(1), cl.openPicture,
+                [&](Context& context) {
+                  pimora::platform::HeadlessRunner runner(context, std::move(options));
+                  return runner.run();
+                });
 }
 
 int runWindow(const CommandLine& cl, Paths paths) {
@@ -92,7 +94,7 @@ int runWindow(const CommandLine& cl, Paths paths) {
   auto window = pimora::platform::SdlWindow::open(options, error);
   if (!window) return fail(kFailure, error);
   const std::uint64_t seed = cl.seed ? *cl.seed : std::random_device{}();
-  return runApp(std::move(paths), window->createDevice(), seed,
+  return runApp(std::move(paths), window->createDevice(), seed, cl.openPicture,
                 [&](Context& context) { return window->run(context); });
 }
 

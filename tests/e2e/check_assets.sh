@@ -3,16 +3,8 @@
 # picture and the problem; the contact sheet draws every picture with its regions coloured.
 # Usage: check_assets.sh PIMORA_EXE ASSETS_DIR
 set -euo pipefail
-exe="$(realpath "$1")"
-assets="$(realpath "$2")"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/lib/common.bash"
+e2e_begin "$@"
 
 # The shipped package is clean and the checker reads nothing outside it.
 status=0

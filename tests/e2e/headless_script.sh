@@ -4,16 +4,8 @@
 # stops the program with status 2 and a message naming the problem.
 # Usage: headless_script.sh PIMORA_EXE ASSETS_DIR
 set -euo pipefail
-exe="$1"
-assets="$2"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/lib/common.bash"
+e2e_begin "$@"
 
 # Runs the program expecting an exit status and a piece of text on standard error.
 expect_status() {

@@ -4,16 +4,8 @@
 # malformed game-analytics credential is refused without its value reaching the log.
 # Usage: services_desktop.sh PIMORA_EXE ASSETS_DIR
 set -euo pipefail
-exe="$(realpath "$1")"
-assets="$(realpath "$2")"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/lib/common.bash"
+e2e_begin "$@"
 
 status=0
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_PICTURES_DIR="$work/pictures" \

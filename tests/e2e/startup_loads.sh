@@ -3,16 +3,8 @@
 # first screen and ends with status 0.
 # Usage: startup_loads.sh PIMORA_EXE ASSETS_DIR
 set -euo pipefail
-exe="$(realpath "$1")"
-assets="$(realpath "$2")"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/lib/common.bash"
+e2e_begin "$@"
 
 status=0
 "$exe" --headless --assets "$assets" --data-dir "$work/data" --seconds 2 --screenshot out.png \
@@ -28,7 +20,6 @@ catalogue="$(grep -nE 'ContentManager: read [1-9][0-9]* pictures and 16 tags' er
 [ -s out.png ] || fail "no screenshot"
 # The first screen covers the stage with its own background art: most of the frame is no longer
 # the plain base colour that start-up paints under it.
-shown="$(convert out.png -fuzz 1% -fill black -opaque '#1E2C31' -fill white +opaque black \
-  -format '%[fx:mean]' info:)"
+shown="$(not_background out.png)"
 awk -v f="$shown" 'BEGIN { exit !(f > 0.3) }' || fail "the first screen is not shown ($shown)"
 echo "PASS"

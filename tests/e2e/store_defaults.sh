@@ -6,17 +6,10 @@
 # The store is read with Python's sqlite3 module, or else the sqlite3 program.
 # Usage: store_defaults.sh PIMORA_EXE ASSETS_DIR
 set -euo pipefail
-exe="$1"
-assets="$2"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib/common.bash"
+e2e_begin "$@"
 data="$work/data"
 store="$data/pl.kestrune.pimora.storage"
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 if command -v python3 >/dev/null 2>&1 && python3 -c 'import sqlite3' 2>/dev/null; then
   reader=python3

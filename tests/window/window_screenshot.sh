@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A real window under Xvfb: it maps as "Pimora" at the asked size, shows the gallery (the tab
-# bar's dark teal at the bottom, a light thumbnail at the top left), takes a click, and exits with status 0 when told to quit (SIGTERM reaches SDL
-# as a quit request, as closing the window does).
+# bar's dark teal at the bottom, a light thumbnail at the top left), takes a click, and exits
+# with status 0 when told to quit (SIGTERM reaches SDL as a quit request, as closing the window
+# does).
 # Usage: window_screenshot.sh PIMORA_EXE ASSETS_DIR
 set -euo pipefail
 exe="$1"

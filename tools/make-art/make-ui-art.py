@@ -129,8 +129,9 @@ def bucket_icon(color="#ffffff"):
 
 def autofill_button():
     return f'''<?xml version="1.0" encoding="UTF-8"?>
-<!-- The autofill button: frame 1 idle, frame 2 pressed (darker, smaller, pink glow). 120 x 120. -->
-<svg xmlns="http://www.w3.org/2000/svg" width="120" height="120" viewBox="0 0 120 120" data-frames="2">
+<!-- The autofill button: frame 1 idle, frame 2 pressed (darker, smaller, pink glow). Drawn at
+     120 x 120 and shown at 88 x 88, the size of the other buttons on the board's top line. -->
+<svg xmlns="http://www.w3.org/2000/svg" width="88" height="88" viewBox="0 0 120 120" data-frames="2">
 {round_button_base()}  <g data-name="idle">
     <circle cx="60" cy="60" r="60" fill="url(#glow)"/>
     <circle cx="60" cy="60" r="46" fill="url(#disc)"/>

@@ -3,7 +3,9 @@
 #include <map>
 
 #include "platform/core/Log.h"
+#include "screens/boardScreen/BoardScreen.h"
 #include "screens/homeScreen/HomeScreen.h"
+#include "screens/settingsScreen/SettingsScreen.h"
 #include "utils/view/Activity.h"
 
 namespace pimora {
@@ -18,6 +20,8 @@ std::map<std::string, References::Factory, std::less<>>& registry() {
 
 void References::build() {
   registerClass("screens.homeScreen.HomeScreen", [] { return std::make_shared<HomeScreen>(); });
+  registerClass("screens.boardScreen.BoardScreen", [] { return std::make_shared<BoardScreen>(); });
+  registerClass(SettingsScreen::CLASS_NAME, [] { return std::make_shared<SettingsScreen>(); });
 }
 
 void References::registerClass(std::string name, Factory factory) {

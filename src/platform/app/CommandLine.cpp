@@ -27,6 +27,18 @@ std::optional<CommandLine::PixelSize> parseSize(std::string_view text) {
   return CommandLine::PixelSize{*w, *h};
 }
 
+/// A picture's name or class name from the command line: it later names a folder of saved
+/// work, so only plain names are taken.
+bool isPictureName(std::string_view text) {
+  if (text.empty() || text.size() > 200) return false;
+  for (const char c : text) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '_' || c == '-';
+    if (!plain) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args,
@@ -108,6 +120,11 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       auto n = parseNumber<std::uint64_t>(*v);
       if (!n) return bad(*v, "a whole number from 0 to 18446744073709551615");
       cl.seed = n;
+    } else if (flag == "--open-picture") {
+      auto v = value();
+      if (!v || v->empty()) return needsValue("a picture's name, e.g. Sun01");
+      if (!isPictureName(*v)) return bad(*v, "a picture's name (letters, digits, _ and -)");
+      cl.openPicture = *v;
     } else if (flag.rfind("-", 0) == 0) {
       return fail("unknown option " + flag + " (see --help)");
     } else {
@@ -159,6 +176,7 @@ std::string CommandLine::usage() {
          "  --seconds S         headless: stop after S seconds of virtual time\n"
          "  --screenshot FILE   headless: write the last frame as a PNG\n"
          "  --seed N            seed the random source (repeatable runs)\n"
+         "  --open-picture NAME start on the board with that picture (name or class name)\n"
          "  --check-assets      check the catalogue, strings and picture art; exit 0 when all is\n"
          "                      well, else 1 with one line per problem\n"
          "  --contact-sheet FILE  draw every picture (template and regions in their first\n"

@@ -29,6 +29,9 @@ struct CommandLine {
   std::optional<double> seconds;
   std::optional<std::filesystem::path> screenshot;
   std::optional<std::uint64_t> seed;
+  /// Development entry: the picture (class name or name) to open on the board at start-up,
+  /// as if it had been chosen in the gallery.
+  std::optional<std::string> openPicture;
   /// Asset tools for picture authors: check the package, or draw the pictures into one PNG
   /// (only the `pictures` named, when any are, each at full design width).
   bool checkAssets = false;

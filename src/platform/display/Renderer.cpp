@@ -76,7 +76,20 @@ struct Renderer::Impl {
     const bool clipped = node.clipRect().has_value();
     if (clipped && !applyClip(cr, m, *node.clipRect(), node.clipShape(), clip)) return;
     if (tint || (alpha < 1 && drawnCount(node) > 1)) {
-      composite(cr, alpha, tint, [&] { drawBody(cr, node, m, clip, 1, smooth); });
+      // The group is as large as the clip: bound it by the node's own extent, so that a small
+      // tinted or faded node does not clear and blend a whole frame.
+      Rect extent = clip.intersected(m.apply(node.contentBounds()));
+      if (extent.empty()) {
+        if (clipped) cairo_restore(cr);
+        return;
+      }
+      const double l = std::floor(extent.x), t = std::floor(extent.y);
+      extent = Rect{l, t, std::ceil(extent.right()) - l, std::ceil(extent.bottom()) - t};
+      cairo_save(cr);
+      cairo_rectangle(cr, extent.x, extent.y, extent.width, extent.height);
+      cairo_clip(cr);
+      composite(cr, alpha, tint, [&] { drawBody(cr, node, m, extent, 1, smooth); });
+      cairo_restore(cr);
     } else {
       drawBody(cr, node, m, clip, alpha, smooth);
     }

@@ -94,6 +94,11 @@ TEST(CommandLine, RefusesBadInputWithAClearMessage) {
       {{"--frames", "2"}, "--frames works only with --headless"},
       {{"--screenshot", "a.png"}, "--screenshot works only with --headless"},
       {{"--headless", "--fullscreen"}, "--fullscreen needs a window"},
+      {{"--open-picture"}, "--open-picture needs a value"},
+      {{"--open-picture="}, "--open-picture needs a value"},
+      {{"--open-picture", "../Sun01"}, "'../Sun01' is not a picture's name"},
+      {{"--open-picture", "a/b"}, "is not a picture's name"},
+      {{"--open-picture", "Sun 01"}, "is not a picture's name"},
       {{"--check-assets=1"}, "--check-assets takes no value"},
       {{"--contact-sheet"}, "--contact-sheet needs a value"},
       {{"--check-assets", "--contact-sheet", "a.png"}, "separate runs"},
@@ -109,11 +114,22 @@ TEST(CommandLine, RefusesBadInputWithAClearMessage) {
   }
 }
 
+TEST(CommandLine, OpenPictureTakesAPlainNameWithOrWithoutAWindow) {
+  auto cl = parse({"--open-picture", "Sun01"});
+  ASSERT_TRUE(cl);
+  EXPECT_EQ(cl->openPicture, "Sun01");
+  cl = parse({"--headless", "--open-picture=Content_Tulip-02"});
+  ASSERT_TRUE(cl);
+  EXPECT_EQ(cl->openPicture, "Content_Tulip-02");
+  EXPECT_FALSE(parse({})->openPicture);
+}
+
 TEST(CommandLine, UsageListsEveryFlag) {
   const std::string usage = CommandLine::usage();
-  for (const char* flag : {"--size", "--fullscreen", "--assets", "--data-dir", "--headless",
-                           "--script", "--frames", "--seconds", "--screenshot", "--seed",
-                           "--check-assets", "--contact-sheet", "--picture", "--help"}) {
+  for (const char* flag :
+       {"--size", "--fullscreen", "--assets", "--data-dir", "--headless", "--script", "--frames",
+        "--seconds", "--screenshot", "--seed", "--open-picture", "--check-assets",
+        "--contact-sheet", "--picture", "--help"}) {
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     std::string error;
     // Each listed flag is known to the parser.

@@ -66,6 +66,7 @@ void SpeedUpButton::_animateRing(int frame, double seconds) {
 }
 
 void SpeedUpButton::_clickHandler(platform::PointerEvent&) {
+  if (!_timer) return;  // disposed
   SoundsManager::playSound(SoundsManager::CLICK);
   _animateRing(0, 0);
   setRingFillingVisible(true);
@@ -93,8 +94,12 @@ void SpeedUpButton::_end() {
 }
 
 void SpeedUpButton::dispose() {
-  _context.tweens().killTweensOf(static_cast<const void*>(&_ringTweenKey));
-  if (_timer) _timer->stop();
+  // The first call runs while the context lives (the button leaves the screen); the
+  // destructor's call may come after the context is gone, so it touches nothing of it.
+  if (!disposed()) {
+    _context.tweens().killTweensOf(static_cast<const void*>(&_ringTweenKey));
+    _timer.reset();  // a timer must not outlive its scheduler
+  }
   _endTimeout.disconnect();
   AbstractSprite::dispose();
 }

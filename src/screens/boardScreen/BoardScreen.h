@@ -1,0 +1,226 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/vo/HomePayloadVO.h"
+#include "platform/anim/Tween.h"
+#include "platform/core/Connection.h"
+#include "platform/core/Geometry.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/Clip.h"
+#include "platform/display/Container.h"
+#include "platform/raster/Surface.h"
+#include "screens/boardScreen/emiters/BlinkEmiter.h"
+#include "screens/boardScreen/emiters/FireworksEmiter.h"
+#include "screens/boardScreen/emiters/ParticlesEmiter.h"
+#include "screens/boardScreen/emiters/SprayEmiter.h"
+#include "screens/boardScreen/model/BoardModel.h"
+#include "utils/view/Screen.h"
+
+namespace pimora {
+
+namespace platform {
+class Context;
+struct Event;
+}  // namespace platform
+
+class LayersManager;
+class ColorPalette;
+class ColorPicker;
+class AutoFill;
+class SpeedUpButton;
+class Switch;
+
+/// The screen on which one picture is coloured: it assembles the picture's view, the
+/// emitters and the tools, turns a held finger into glitter in the active region, opens the
+/// picture once it has slid in, completes regions and celebrates a finished picture, and
+/// saves the work when it is left.
+class BoardScreen : public Screen {
+ public:
+  /// Base units from the finger down to the viewfinder ring.
+  static constexpr double VIEW_FINDER_OFFSET = 240;
+  /// Radius of the viewfinder ring in base units.
+  static constexpr double VIEW_FINDER_SIZE = 42;
+  /// The screen's name in analytics.
+  static constexpr const char* SCREEN_NAME = "BoardScreen";
+
+  BoardScreen();
+  ~BoardScreen() override;
+
+  /// Saves and goes back to the gallery; acts only once the slide-in has ended, and once.
+  /// Before the picture's layers exist (its art could not be read) it goes back without
+  /// saving anything.
+  void back() override;
+  /// The app is about to exit: when a picture is open and restored, its work (record,
+  /// region images, blinks, stamp) is written at once, without banners; nothing else changes.
+  void saveOnExit();
+
+  /// Releases the timers, the stars, the blink pool, the layers manager, the fireworks and
+  /// the autofill button, then the screen. Safe to call twice.
+  void dispose() override;
+
+  // --- Read access for tests and tools ----------------------------------------
+  BoardModel& boardModel() { return _boardModel; }
+  const std::shared_ptr<LayersManager>& layersManager() const { return _layersManager; }
+  const std::shared_ptr<ColorPalette>& colorPalette() const { return _colorPalette; }
+  const ParticlesEmiterPtr& particleEmiter() const { return _particleEmiter; }
+  const SprayEmiterPtr& sprayEmiter() const { return _sprayEmiter; }
+  const BlinkEmiterPtr& blinkEmiter() const { return _blinkEmiter; }
+  const FireworksEmiterPtr& fireworksEmiter() const { return _fireworksEmiter; }
+  const platform::ContainerPtr& viewfinder() const { return _viewfinder; }
+  const platform::ContainerPtr& backBtn() const { return _backBtn; }
+  const platform::ContainerPtr& colorPickerBtn() const { return _colorPickerBtn; }
+  const std::shared_ptr<AutoFill>& autoFillBtn() const { return _autoFillBtn; }
+  const std::shared_ptr<Switch>& layersBtn() const { return _layersBtn; }
+  const std::shared_ptr<Switch>& paintingModeTrigger() const { return _paintingModeTrigger; }
+  const std::shared_ptr<SpeedUpButton>& speedUpBtn() const { return _speedUpBtn; }
+  const platform::ContainerPtr& shareBtn() const { return _shareBtn; }
+  const std::shared_ptr<ColorPicker>& colorPicker() const { return _colorPicker; }
+  const platform::ContainerPtr& blinksCont() const { return _blinksCont; }
+  const platform::ContainerPtr& specialButtonsCont() const { return _specialButtonsCont; }
+  const platform::ContainerPtr& toolsLayer() const { return _toolsLayer; }
+  const platform::ContainerPtr& tutorialLayer() const { return _tutorialLayer; }
+  const platform::DisplayObjectPtr& cover() const { return _cover; }
+  bool isMouseDown() const { return _isMouseDown; }
+  bool isSaving() const { return _isSaving; }
+  /// The saved-work restore has finished (the picture can be saved).
+  bool contentLoaded() const { return _contentLoaded; }
+  /// The picture's work has been written (by leaving or on exit).
+  bool contentSaved() const { return _contentSaved; }
+
+ protected:
+  void _init() override;
+  void _addEventListeners() override;
+  void _removeEventListeners() override;
+  void _transitionInCompleteHandler() override;
+  void _startActivity(std::shared_ptr<Intent> intent) override;
+
+ private:
+  // --- Assembly ------------------------------------------------------------------
+  void _setupEmiters();
+  void _setupViewfinder();
+  void _setupGui();
+  /// The art piece, or an empty clip (with one log line) when the art library lacks it.
+  platform::ClipPtr _art(const char* piece);
+  double _topLine() const;
+  /// Sets the blink emitter's carrier interval from the mode and the speed-up.
+  void _setBlinkInterval();
+
+  // --- Painting ------------------------------------------------------------------
+  void _layersManager_mouseDownHandler(platform::PointerEvent& event);
+  void _initiationOfBrocadeSpreading();
+  void _stage_mouseUpHandler();
+  void _enterFrameHandler();
+  void _particle_deadHandler(const platform::Surface& image, platform::Point point);
+  void _blink_deadHandler(platform::Point point);
+  void _showViewFinder();
+
+  // --- Tools -----------------------------------------------------------------------
+  void _colorPalette_changeHandler();
+  void _colorPicker_clickHandler();
+  void _colorPicker_colorChangeHandler(const std::vector<std::uint32_t>& colors);
+  void _layersBtn_changeHandler(bool checked);
+  void _paintingModeTrigger_changeHandler(bool checked);
+  void _boardModel_paintingModeChangedHandler();
+  void _boardModel_speedChangedHandler();
+  void _shareBtn_clickHandler();
+
+  // --- Opening ---------------------------------------------------------------------
+  void _layersManager_vectorContentConvertionCompletedHandler();
+  void _layersManager_allImagesLoadCompletedHandler();
+  void _setupBoardAfterLoading();
+  void _startTutorial();
+  void _showTutorial();
+  void _hideTutorial();
+
+  // --- Progress and completion -----------------------------------------------------------
+  void _calculateFillePoints();
+  void _boardModel_progressChangedHandler();
+  void _autoFill_changeHandler();
+  void _addFireworksOnBoard();
+  void _fireworksBurst();
+  /// One buzz of a completed region (empty pattern) or a pattern; only where the device can.
+  void _vibrate(const std::vector<int>& pattern);
+  void _addStarsOnBkgn();
+  void _removeStarsFromBkgn();
+  void _nextColor();
+  void _setBackBtnEnabled(bool enabled);
+  bool _isFinished() const;
+
+  // --- Banners and cover -----------------------------------------------------------------
+  void _addCover();
+  void _removeCover();
+  platform::ClipPtr _makeBanner(const char* piece, const char* copyId);
+  void _showLoadingScreen();
+  void _hideLoadingScreen();
+  void _showSavingScreen();
+  void _hideSavingScreen();
+
+  // --- Leaving ---------------------------------------------------------------------
+  void _backBtn_clickHandler(platform::PointerEvent& event);
+  void _saveContentAndQuit();
+  /// Writes the picture record and the work, once; with the banner, the saving banner goes
+  /// when the layers manager reports the images written. False when nothing was written
+  /// (already saved, or the picture never opened).
+  bool _saveContent(bool withBanner);
+  void _layersManager_allImagesSaveCompletedHandler();
+  void _quit();
+
+  platform::Context* _context() const;
+  double _random();
+
+  // Components.
+  BoardModel _boardModel;
+  std::shared_ptr<LayersManager> _layersManager;
+  ParticlesEmiterPtr _particleEmiter;
+  SprayEmiterPtr _sprayEmiter;
+  BlinkEmiterPtr _blinkEmiter;
+  FireworksEmiterPtr _fireworksEmiter;
+  platform::ContainerPtr _viewfinder;
+  std::shared_ptr<ColorPalette> _colorPalette;
+  platform::ContainerPtr _backBtn;
+  platform::ContainerPtr _colorPickerBtn;
+  std::shared_ptr<ColorPicker> _colorPicker;
+  std::shared_ptr<AutoFill> _autoFillBtn;
+  std::shared_ptr<Switch> _layersBtn;
+  std::shared_ptr<Switch> _paintingModeTrigger;
+  std::shared_ptr<SpeedUpButton> _speedUpBtn;
+  platform::ContainerPtr _shareBtn;
+
+  // Containers.
+  platform::ContainerPtr _blinksCont;
+  platform::ContainerPtr _specialButtonsCont;
+  platform::ContainerPtr _toolsLayer;
+  platform::ContainerPtr _tutorialLayer;
+  platform::ContainerPtr _tutorialTipHolder;
+
+  // Painting state.
+  bool _isMouseDown = false;
+  platform::Point _fingerPosition;
+  double _viewFinderScaledOffset = 0;
+  platform::Connection _initiationOfBrocadeSpreadingTimeout;
+  platform::Connection _visibleViewFinderSetTimout;
+  platform::Connection _calculateFillePointsSetTimeout;
+  platform::Connection _enterFrame;
+
+  // Opening, completion and leaving.
+  HomePayloadVO _payload;
+  bool _isSaving = false;
+  bool _contentLoaded = false;
+  bool _contentSaved = false;
+  bool _layersManagerDisposed = false;
+  platform::ClipPtr _loading;
+  platform::ClipPtr _saving;
+  platform::DisplayObjectPtr _cover;
+  platform::Connection _fireWorksSetTimeout;
+  platform::Connections _fireworkBursts;
+  std::vector<std::uint32_t> _fireworksColors;
+  platform::TweenPtr _starsTween;
+  /// One-shot steps of the opening, completion and leaving sequences.
+  platform::Connections _timeouts;
+};
+
+}  // namespace pimora
