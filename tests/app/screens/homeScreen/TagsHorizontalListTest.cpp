@@ -105,6 +105,11 @@ TEST_F(TagsHorizontalListTest, SetSelectedIndexHighlightsOrSelectsAndIgnoresOutO
   list->setSelectedIndex(2, false, true, 1);
   scheduler().runFor(1100);
   EXPECT_DOUBLE_EQ(list->scroller()->contentContainer()->x(), -tags[2]->x() + 40);
+  // With notification and sound (a swipe of the gallery) the click plays once.
+  const int before = clicks();
+  list->setSelectedIndex(3, false, false, 0);
+  EXPECT_EQ(list->selectedIndex(), 3);
+  EXPECT_EQ(clicks(), before + 1);
   list->clearState();
   EXPECT_EQ(list->selectedIndex(), -1);
   for (const auto& tag : tags) EXPECT_FALSE(tag->checked());

@@ -37,7 +37,11 @@ void TagButton::_init() {
 void TagButton::setChecked(bool value, bool noNotification, bool noSound) {
   AbstractSwitch::setChecked(value, noNotification, noSound);
   _tintTo(value ? SELECTED_COLOR : UNSELECTED_COLOR);
-  if (!noNotification && _signalOnChanged) _signalOnChanged->dispatch(*this, value, value, noSound);
+  if (!noNotification && _signalOnChanged) {
+    _notifyingAfterClick = !noSound;
+    _signalOnChanged->dispatch(*this, value, value, noSound);
+    _notifyingAfterClick = false;
+  }
 }
 
 void TagButton::_tintTo(std::uint32_t rgb) {

@@ -25,6 +25,9 @@ class TagButton : public AbstractSwitch {
   /// TINT_TIME; unless noNotification, onChanged dispatches (this, state, 1 or 0, noSound).
   void setChecked(bool value, bool noNotification = false, bool noSound = false) override;
   const std::string& tagName() const { return _tagName; }
+  /// True while onChanged is dispatched from a setChecked that has already played the click,
+  /// so that a listener checking the tag again does not play it a second time.
+  bool notifyingAfterClick() const { return _notifyingAfterClick; }
   /// The colour the tag shows or is turning to.
   std::uint32_t targetColor() const { return _targetColor; }
   void dispose() override;
@@ -42,6 +45,7 @@ class TagButton : public AbstractSwitch {
   std::uint32_t _targetColor = UNSELECTED_COLOR;
   std::uint32_t _fromColor = UNSELECTED_COLOR;
   platform::TweenPtr _tintTween;
+  bool _notifyingAfterClick = false;
 };
 
 using TagButtonPtr = std::shared_ptr<TagButton>;

@@ -89,9 +89,11 @@ void TagsHorizontalList::clearState() {
 void TagsHorizontalList::_tag_changedHandler(AbstractSwitch& sw, bool, int, bool noSound) {
   auto* tag = static_cast<TagButton*>(&sw);
   if (_scroller->isScrolling() || tag == _selectedTagBtn) return;
+  // A check with notification and sound has played the click already: once is enough.
+  const bool clicked = tag->notifyingAfterClick();
   clearState();
   _selectedTagBtn = tag;
-  tag->setChecked(true, true, noSound);
+  tag->setChecked(true, true, noSound || clicked);
   index = selectedIndex();
   if (_signalOnItemSelected) _signalOnItemSelected->dispatch(nlohmann::json(tag->tagName()));
 }
