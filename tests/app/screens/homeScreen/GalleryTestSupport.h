@@ -28,6 +28,9 @@ class GalleryTest : public ToolsTest {
 
   platform::Context& setUpGallery(int width = 720, int height = 1280,
                                   std::int64_t sinceFirstRunMs = 0) {
+    // A fresh catalogue and thumbnail cache for every set-up, also within one test.
+    ContentManager::resetForTests();
+    FilesManager::resetForTests();
     platform::Context& context = setUpTools(width, height);
     context.scheduler().setWallClockOrigin(FIRST_RUN_MS + sinceFirstRunMs -
                                            context.scheduler().getTimer());

@@ -259,6 +259,30 @@ TEST_F(HomeScreenTest, TheRatingPromptIsAskedOnReturnWhenThreeOrSixPicturesAreFi
   }
 }
 
+TEST_F(HomeScreenTest, LayoutScalesWithTheStage) {
+  for (const int width : {360, 1440}) {
+    auto home = firstHome(width, width * 16 / 9);
+    const double k = width / 720.0;
+    const int H = width * 16 / 9;
+    EXPECT_DOUBLE_EQ(home->tabBar()->y(), H - ScaleManager::getScaledValue(145)) << width;
+    EXPECT_EQ(home->tabBar()->barHeight(), ScaleManager::getScaledValue(145));
+    EXPECT_EQ(home->tagList()->stripHeight(),
+              ScaleManager::getScaledValue(70) + static_cast<int>(30 * k));
+    const auto& thumbs = home->thumbsManager()->thumbs();
+    ASSERT_GE(thumbs.size(), 2u);
+    EXPECT_DOUBLE_EQ(thumbs[1]->x() - thumbs[0]->x(), ScaleManager::getScaledValue(180) * 2);
+    const platform::Surface& shot = frame();
+    if (const char* out = std::getenv("PIMORA_GALLERY_DEMO")) {
+      platform::writePng(shot, std::string(out) + "." + std::to_string(width) + ".png");
+    }
+    // The first thumbnail's light picture is on screen at every scale.
+    const platform::Point c = thumbs[0]->localToGlobal({0, 0});
+    const std::uint32_t centre = shot.getPixel(static_cast<int>(c.x), static_cast<int>(c.y));
+    EXPECT_GT(centre & 0xFF, 0x80u) << width;
+    board.reset();
+  }
+}
+
 TEST_F(HomeScreenTest, GalleryFrame) {
   auto home = firstHome();
   settle(500);

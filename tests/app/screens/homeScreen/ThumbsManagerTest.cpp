@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/screens/homeScreen/GalleryTestSupport.h"
+#include "platform/services/DesktopDeviceApplication.h"
 #include "screens/homeScreen/components/thumbs/ThumbButton.h"
 #include "screens/homeScreen/components/thumbs/ThumbsManager.h"
 
@@ -76,7 +77,7 @@ TEST_F(ThumbsManagerTest, TwoColumnsRowsAndTheFillerBelowTheLastRow) {
   }
 }
 
-TEST_F(ThumbsManagerTest, PlacesScaleAndTheCutoutInsetMovesTheGridDown) {
+TEST_F(ThumbsManagerTest, PlacesScaleWithTheStage) {
   auto manager = grid(360, 640);  // k = 0.5
   auto records = firstOf(3);
   manager->setupContent(records);
@@ -86,6 +87,20 @@ TEST_F(ThumbsManagerTest, PlacesScaleAndTheCutoutInsetMovesTheGridDown) {
   EXPECT_DOUBLE_EQ(thumbs[1]->x(), 180 + S(180));
   EXPECT_DOUBLE_EQ(thumbs[2]->y(), S(40) + S(480) + S(50));
   EXPECT_EQ(ThumbButton::circleRadius(), static_cast<unsigned>(S(235) / 2));
+}
+
+TEST_F(ThumbsManagerTest, TheCutoutInsetMovesTheGridDown) {
+  for (const double inset : {0.0, 44.0}) {
+    setUpGallery();
+    auto app = std::make_unique<platform::DesktopDeviceApplication>();
+    app->setCutoutTopInset(inset);
+    context().services().setDeviceApplication(std::move(app));
+    auto manager = std::make_shared<ThumbsManager>(1135);
+    stage().addChild(manager);
+    auto records = firstOf(2);
+    manager->setupContent(records);
+    EXPECT_DOUBLE_EQ(manager->thumbs()[0]->y(), inset + 40 + 160 + 50) << inset;
+  }
 }
 
 TEST_F(ThumbsManagerTest, ANewHiddenPictureIsReleasedOnItsDayAndLosesItsBadgeAfterIt) {
