@@ -10,6 +10,7 @@
 #include "app/support/TestScreen.h"
 #include "app/utils/managers/anes/FakeServices.h"
 #include "model/enum/References.h"
+#include "platform/services/DesktopDeviceApplication.h"
 #include "screens/homeScreen/HomeScreen.h"
 #include "utils/managers/anes/AppAneManager.h"
 #include "utils/view/ScreensManager.h"
@@ -27,10 +28,15 @@ class HomeScreenTest : public testing::GalleryTest {
   ~HomeScreenTest() override { AppAneManager::resetForTests(); }
 
   /// The first home screen of a run, as start-up adds it.
-  std::shared_ptr<HomeScreen> firstHome(int width = 720, int height = 1280) {
+  std::shared_ptr<HomeScreen> firstHome(int width = 720, int height = 1280, double inset = 0) {
     platform::Context& context = setUpGallery(width, height);
     testing::installFakes(context.services(), log_, false);
     AppAneManager::init(context, ServicesSettings{});
+    if (inset > 0) {
+      auto app = std::make_unique<platform::DesktopDeviceApplication>();
+      app->setCutoutTopInset(inset);
+      context.services().setDeviceApplication(std::move(app));
+    }
     log_.clear();
     References::registerClass("screens.homeScreen.HomeScreen",
                               [] { return std::make_shared<HomeScreen>(); });
@@ -281,6 +287,15 @@ TEST_F(HomeScreenTest, LayoutScalesWithTheStage) {
     EXPECT_GT(centre & 0xFF, 0x80u) << width;
     board.reset();
   }
+}
+
+TEST_F(HomeScreenTest, ADisplayCutoutReplacesTheTopMarginOfTheStrip) {
+  auto home = firstHome(720, 1280, 64);
+  EXPECT_EQ(home->tagList()->stripHeight(), 70 + 64);
+  EXPECT_DOUBLE_EQ(home->thumbsManager()->thumbs()[0]->y(), 64 + 40 + 160 + 50);
+  // The tags sit at the strip's bottom, below the cutout.
+  const auto& tag = home->tagList()->tags()[0];
+  EXPECT_DOUBLE_EQ(tag->y() + tag->height(), 70 + 64 - 15);
 }
 
 TEST_F(HomeScreenTest, GalleryFrame) {
