@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A headless run of two seconds writes a 720x1280 PNG of the first screen, whose ground is
-# the app's dark teal.
+# A headless run of two seconds writes a 720x1280 PNG of the first screen, the gallery: the
+# tag strip's corner and the tab bar are the app's dark teal, the first thumbnail is light.
 # Usage: headless_screenshot.sh PIMORA_EXE ASSETS_DIR
 set -euo pipefail
 exe="$1"
@@ -39,8 +39,12 @@ expect_teal() {
 size="$(png_size out.png)"
 [ "$size" = "720x1280" ] || { echo "FAIL: screenshot is $size, not 720x1280" >&2; exit 1; }
 [ -d "$work/data" ] || { echo "FAIL: the storage directory was not created" >&2; exit 1; }
-expect_teal out.png 720x1280+0+0
-expect_teal out.png 64x64+0+0
+expect_teal out.png 720x24+0+1256
+expect_teal out.png 24x24+0+0
+light="$(convert out.png -crop 40x40+160+230 +repage -colorspace gray \
+  -format '%[fx:round(mean*255)]' info:)"
+echo "first thumbnail mean grey: $light"
+[ "$light" -ge 150 ] || { echo "FAIL: the first thumbnail is dark ($light)" >&2; exit 1; }
 
 # --size sets the headless display; the stage is portrait.
 "$exe" --headless --assets "$assets" --data-dir "$work/data" --size 960x540 --frames 3 \

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A real window under Xvfb: it maps as "Pimora" at the asked size, shows the first screen's
-# dark teal, takes a click, and exits with status 0 when told to quit (SIGTERM reaches SDL
-# as a quit request, as closing the window does).
+# A real window under Xvfb: it maps as "Pimora" at the asked size, shows the gallery (the tab
+# bar's dark teal at the bottom, a light thumbnail at the top left), takes a click, and exits
+# with status 0 when told to quit (SIGTERM reaches SDL as a quit request, as closing the window
+# does).
 # Usage: window_screenshot.sh PIMORA_EXE ASSETS_DIR
 set -euo pipefail
 exe="$1"
@@ -48,15 +49,20 @@ kill -0 "$app" 2>/dev/null || fail "the app ended early"
 import -window "$wid" "$work/shot.png"
 size="$(identify -format '%wx%h' "$work/shot.png")"
 [ "$size" = "720x1280" ] || fail "the window shot is $size, not 720x1280"
-read -r r g b <<<"$(convert "$work/shot.png" \
+read -r r g b <<<"$(convert "$work/shot.png" -crop 720x24+0+1256 +repage \
   -format '%[fx:round(mean.r*255)] %[fx:round(mean.g*255)] %[fx:round(mean.b*255)]' info:)"
-echo "window mean colour: $r $g $b"
+echo "tab bar mean colour: $r $g $b"
 want=(30 44 49)
 got=("$r" "$g" "$b")
 for i in 0 1 2; do
   d=$((got[i] - want[i]))
-  [ "${d#-}" -le 20 ] || fail "the window shows ($r,$g,$b), not the dark teal (30,44,49)"
+  [ "${d#-}" -le 20 ] || fail "the tab bar shows ($r,$g,$b), not the dark teal (30,44,49)"
 done
+# The first thumbnail (centred at 180, 250) shows its light picture.
+light="$(convert "$work/shot.png" -crop 40x40+160+230 +repage -colorspace gray \
+  -format '%[fx:round(mean*255)]' info:)"
+echo "first thumbnail mean grey: $light"
+[ "$light" -ge 150 ] || fail "the first thumbnail is dark ($light): no gallery shown"
 
 xdotool mousemove --window "$wid" 360 640 click 1
 sleep 0.5

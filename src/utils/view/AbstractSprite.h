@@ -29,8 +29,8 @@ class AbstractSprite : public platform::Container {
   const nlohmann::json& state() const { return _state; }
   /// Replaces the whole dictionary (a non-object becomes an empty object).
   void setState(nlohmann::json state);
-  /// Sets one named state value.
-  void setStateProp(const std::string& name, nlohmann::json value);
+  /// Sets one named state value; subclasses may act on it (a scroller's visibility notice).
+  virtual void setStateProp(const std::string& name, nlohmann::json value);
 
  protected:
   /// The set-up, run once on first attachment. Subclasses build their content
