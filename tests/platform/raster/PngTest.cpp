@@ -101,39 +101,39 @@ struct RawWriter {
   static void flush(png_structp) {}
 };
 
-bool writeRaw(png_structp png, png_infop info, const RawPng& spec, png_bytepp rows) {
+bool writeRaw(png_structp png, png_infop info, const RawPng& image, png_bytepp rows) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, image.width, image.height, image.bitDepth, image.colorType,
+               image.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty()) {
-    png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+  if (!image.palette.empty()) {
+    png_set_PLTE(png, info, image.palette.data(), static_cast<int>(image.palette.size()));
   }
-  if (!spec.paletteAlpha.empty()) {
-    png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()),
+  if (!image.paletteAlpha.empty()) {
+    png_set_tRNS(png, info, image.paletteAlpha.data(), static_cast<int>(image.paletteAlpha.size()),
                  nullptr);
   }
-  if (spec.transparentColour) {
-    png_color_16 colour = *spec.transparentColour;
+  if (image.transparentColour) {
+    png_color_16 colour = *image.transparentColour;
     png_set_tRNS(png, info, nullptr, 0, &colour);
   }
   png_set_compression_level(png, 1);
   png_write_info(png, info);
-  if (spec.interlaced) png_set_interlace_handling(png);
+  if (image.interlaced) png_set_interlace_handling(png);
   png_write_image(png, rows);
   png_write_end(png, info);
   return true;
 }
 
-std::vector<std::uint8_t> encodeRaw(const RawPng& spec) {
+std::vector<std::uint8_t> encodeRaw(const RawPng& image) {
   RawWriter writer;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(png, &writer, RawWriter::write, RawWriter::flush);
-  std::vector<std::vector<std::uint8_t>> copies = spec.rows;
+  std::vector<std::vector<std::uint8_t>> copies = image.rows;
   std::vector<png_bytep> rows;
   for (auto& r : copies) rows.push_back(r.data());
-  const bool ok = writeRaw(png, info, spec, rows.data());
+  const bool ok = writeRaw(png, info, image, rows.data());
   png_destroy_write_struct(&png, &info);
   EXPECT_TRUE(ok) << "test PNG could not be written";
   return writer.out;
