@@ -10,25 +10,13 @@ namespace {
 
 using nlohmann::json;
 
-/// A colour number from a JSON number that fits 32 bits; none otherwise.
-std::optional<std::uint32_t> readColor(const json& value) {
-  if (value.is_number_unsigned()) {
-    const auto n = value.get<std::uint64_t>();
-    if (n <= 0xFFFFFFFFu) return static_cast<std::uint32_t>(n);
-  } else if (value.is_number()) {
-    const double n = value.get<double>();
-    if (n >= 0 && n <= 4294967295.0) return static_cast<std::uint32_t>(n);
-  }
-  return std::nullopt;
-}
-
 /// Every colour of a JSON array; none when the value is not an array.
 std::optional<ColorList> readColorList(const json& value) {
   if (!value.is_array()) return std::nullopt;
   ColorList list;
   list.reserve(value.size());
   for (const json& item : value) {
-    if (auto color = readColor(item)) list.push_back(*color);
+    if (auto color = ColorVO::colorFromJson(item)) list.push_back(*color);
   }
   return list;
 }
@@ -38,6 +26,17 @@ json colorOrNull(const std::optional<std::uint32_t>& color) {
 }
 
 }  // namespace
+
+std::optional<std::uint32_t> ColorVO::colorFromJson(const json& value) {
+  if (value.is_number_unsigned()) {
+    const auto n = value.get<std::uint64_t>();
+    if (n <= 0xFFFFFFFFu) return static_cast<std::uint32_t>(n);
+  } else if (value.is_number()) {
+    const double n = value.get<double>();
+    if (n >= 0 && n <= 4294967295.0) return static_cast<std::uint32_t>(n);
+  }
+  return std::nullopt;
+}
 
 ColorVO::ColorVO() : autoFillPercentage(AppManager::autoFillPercentage()) {}
 
@@ -50,8 +49,10 @@ std::shared_ptr<ColorVO> ColorVO::fromObject(const json& object) {
   if (auto it = object.find("colors"); it != object.end()) {
     if (auto list = readColorList(*it)) vo->colors = std::move(*list);
   }
-  if (auto it = object.find("flashColor"); it != object.end()) vo->flashColor = readColor(*it);
-  if (auto it = object.find("flashColor2"); it != object.end()) vo->flashColor2 = readColor(*it);
+  if (auto it = object.find("flashColor"); it != object.end())
+    vo->flashColor = ColorVO::colorFromJson(*it);
+  if (auto it = object.find("flashColor2"); it != object.end())
+    vo->flashColor2 = ColorVO::colorFromJson(*it);
   if (auto it = object.find("autoFillPercentage"); it != object.end() && it->is_number()) {
     const double value = it->get<double>();
     if (std::isfinite(value)) vo->autoFillPercentage = value;

@@ -23,6 +23,8 @@ class ColorVO {
   /// progress taken from the object's keys of the same names (missing or mistyped keys keep
   /// the defaults), and oryginalColors a copy of colors.
   static std::shared_ptr<ColorVO> fromObject(const nlohmann::json& object);
+  /// A colour number from a JSON number that fits 32 bits; none otherwise.
+  static std::optional<std::uint32_t> colorFromJson(const nlohmann::json& value);
   /// A plain object with the keys filled, flashColor, flashColor2 (null when unset), colors,
   /// autoFillPercentage and progress.
   nlohmann::json toObject() const;

@@ -11,17 +11,6 @@ namespace {
 
 using nlohmann::json;
 
-std::optional<std::uint32_t> readColor(const json& value) {
-  if (value.is_number_unsigned()) {
-    const auto n = value.get<std::uint64_t>();
-    if (n <= 0xFFFFFFFFu) return static_cast<std::uint32_t>(n);
-  } else if (value.is_number()) {
-    const double n = value.get<double>();
-    if (n >= 0 && n <= 4294967295.0) return static_cast<std::uint32_t>(n);
-  }
-  return std::nullopt;
-}
-
 json colorOrNull(const std::optional<std::uint32_t>& color) {
   return color ? json(*color) : json(nullptr);
 }
@@ -53,15 +42,15 @@ std::shared_ptr<ContentVO> ContentVO::fromObject(const json& object) {
   readText(object, "className", vo->className);
   if (auto it = object.find("colorBlinksPalette"); it != object.end() && it->is_array()) {
     for (const json& item : *it) {
-      if (auto color = readColor(item)) vo->colorBlinksPalette.push_back(*color);
+      if (auto color = ColorVO::colorFromJson(item)) vo->colorBlinksPalette.push_back(*color);
     }
   }
   readFiniteNumber(object, "particleSize", vo->particleSize);
   if (auto it = object.find("globalFlashlightColor"); it != object.end()) {
-    vo->globalFlashlightColor1 = readColor(*it);
+    vo->globalFlashlightColor1 = ColorVO::colorFromJson(*it);
   }
   if (auto it = object.find("globalFlashlightColor2"); it != object.end()) {
-    vo->globalFlashlightColor2 = readColor(*it);
+    vo->globalFlashlightColor2 = ColorVO::colorFromJson(*it);
   }
   if (auto it = object.find("tag"); it != object.end() && it->is_array()) {
     for (const json& item : *it) {
