@@ -64,16 +64,21 @@ void SdlMixerBackend::close() {
   open_ = false;
 }
 
-int SdlMixerBackend::loadEffect(const std::filesystem::path& file, std::string& error) {
+bool SdlMixerBackend::canLoad(const std::filesystem::path& file, std::string& error) const {
   if (!open_) {
     error = "audio is closed";
-    return -1;
+    return false;
   }
   std::error_code ignored;
   if (!std::filesystem::is_regular_file(file, ignored)) {
     error = "no such file";
-    return -1;
+    return false;
   }
+  return true;
+}
+
+int SdlMixerBackend::loadEffect(const std::filesystem::path& file, std::string& error) {
+  if (!canLoad(file, error)) return -1;
   Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
   if (chunk == nullptr) {
     error = sdlError("cannot load");
@@ -84,15 +89,7 @@ int SdlMixerBackend::loadEffect(const std::filesystem::path& file, std::string& 
 }
 
 int SdlMixerBackend::loadMusic(const std::filesystem::path& file, std::string& error) {
-  if (!open_) {
-    error = "audio is closed";
-    return -1;
-  }
-  std::error_code ignored;
-  if (!std::filesystem::is_regular_file(file, ignored)) {
-    error = "no such file";
-    return -1;
-  }
+  if (!canLoad(file, error)) return -1;
   Mix_Music* music = Mix_LoadMUS(file.c_str());
   if (music == nullptr) {
     error = sdlError("cannot load");

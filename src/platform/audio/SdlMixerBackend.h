@@ -41,6 +41,8 @@ class SdlMixerBackend : public AudioBackend {
 
  private:
   bool validChannel(int channel) const { return open_ && channel >= 0 && channel < kChannels; }
+  /// Whether the mixer is open and `file` is a regular file; the reason in `error` if not.
+  bool canLoad(const std::filesystem::path& file, std::string& error) const;
 
   bool open_ = false;
   bool ownsSubsystem_ = false;
