@@ -24,6 +24,7 @@
 #include "screens/boardScreen/BoardScreen.h"
 #include "screens/boardScreen/LayersManager.h"
 #include "screens/boardScreen/model/enum/PaintingModes.h"
+#include "support/AllocationCounter.h"
 #include "utils/managers/BlinksManager.h"
 #include "utils/managers/ContentManager.h"
 #include "utils/managers/FilesManager.h"
@@ -178,7 +179,12 @@ void BM_BoardPaintingFrame(benchmark::State& state) {
   std::vector<double> frames;
   frames.reserve(100000);
   std::uint64_t n = 0;
+  // Allocations of the frames after the stroke's first second (the renderer's caches warm up).
+  constexpr std::uint64_t kWarmUpFrames = 60;
+  std::uint64_t allocationsAfterWarmUp = 0;
+  std::uint64_t allocationsAtWarmUp = 0;
   for (auto _ : state) {
+    if (n == kWarmUpFrames) allocationsAtWarmUp = pimora::test::allocationCount();
     // The finger circles once a second; the speed-up is renewed before its 30 s run out.
     const double angle = static_cast<double>(n % 60) / 60 * 2 * M_PI;
     if (n % 1200 == 0) scene.board->boardModel().setSpeedUp(true);
@@ -192,6 +198,11 @@ void BM_BoardPaintingFrame(benchmark::State& state) {
     const auto end = std::chrono::steady_clock::now();
     frames.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
     ++n;
+  }
+  if (n > kWarmUpFrames) {
+    allocationsAfterWarmUp = pimora::test::allocationCount() - allocationsAtWarmUp;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocationsAfterWarmUp) / static_cast<double>(n - kWarmUpFrames);
   }
   std::sort(frames.begin(), frames.end());
   if (!frames.empty()) {

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "platform/app/Context.h"
@@ -24,60 +23,8 @@
 #include "platform/raster/SurfaceOps.h"
 #include "platform/services/Device.h"
 #include "screens/boardScreen/emiters/ParticlesEmiter.h"
+#include "support/AllocationCounter.h"
 #include "utils/managers/ScaleManager.h"
-
-// --- Counting allocation functions for this program -------------------------------------
-
-namespace {
-std::uint64_t gAllocations = 0;
-
-void* countedAlloc(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-void* countedAlignedAlloc(std::size_t size, std::align_val_t align) {
-  ++gAllocations;
-  const auto a = static_cast<std::size_t>(align);
-  const std::size_t rounded = (size + a - 1) / a * a;
-  if (void* p = std::aligned_alloc(a, rounded == 0 ? a : rounded)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return countedAlloc(size); }
-void* operator new[](std::size_t size) { return countedAlloc(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return countedAlloc(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return countedAlloc(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-  return countedAlignedAlloc(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-  return countedAlignedAlloc(size, align);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 // --- The painting frame ---------------------------------------------------------------------
 
@@ -150,15 +97,16 @@ struct PaintingBoard {
 /// Runs strokes of 600 frames, `render` also composing the stage into a frame each time.
 void paint(benchmark::State& state, bool render) {
   PaintingBoard scene;
-  const std::uint64_t allocationsAtStart = gAllocations;
+  const std::uint64_t allocationsAtStart = pimora::test::allocationCount();
   for (int i = 0; i < 60; ++i) {  // the stroke's first second
     scene.paintFrame();
     if (render) benchmark::DoNotOptimize(scene.renderer.renderStage(scene.context->stage()));
   }
   // The first second grows the board's child list and the renderer's buffers once.
-  state.counters["allocs_first_second"] = static_cast<double>(gAllocations - allocationsAtStart);
+  state.counters["allocs_first_second"] =
+      static_cast<double>(pimora::test::allocationCount() - allocationsAtStart);
   const std::uint64_t landedBefore = scene.landed;
-  const std::uint64_t allocationsBefore = gAllocations;
+  const std::uint64_t allocationsBefore = pimora::test::allocationCount();
   for (auto _ : state) {
     for (int i = 0; i < kFramesPerStroke; ++i) {
       scene.paintFrame();
@@ -166,7 +114,7 @@ void paint(benchmark::State& state, bool render) {
     }
     benchmark::ClobberMemory();
   }
-  const std::uint64_t allocations = gAllocations - allocationsBefore;
+  const std::uint64_t allocations = pimora::test::allocationCount() - allocationsBefore;
   const double frames = static_cast<double>(state.iterations()) * kFramesPerStroke;
   state.counters["frame"] =
       benchmark::Counter(kFramesPerStroke, benchmark::Counter::kIsIterationInvariantRate |

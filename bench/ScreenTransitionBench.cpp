@@ -35,8 +35,7 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr int kTransitionFrames = 60;
 
 struct TransitionScene {
-  std::filesystem::path data =
-      std::filesystem::temp_directory_path() / "pimora-bench-transition";
+  std::filesystem::path data = std::filesystem::temp_directory_path() / "pimora-bench-transition";
   std::unique_ptr<platform::Context> context;
   platform::Renderer renderer;
 
@@ -44,13 +43,13 @@ struct TransitionScene {
     std::filesystem::create_directories(data);
     References::build();
     ScaleManager::setupScaleManager(kWidth, kHeight);
-    auto device = std::make_unique<platform::FixedDevice>(
-        Size{kWidth, kHeight}, platform::Rect{0, 0, kWidth, kHeight});
-    context = std::make_unique<platform::Context>(
-        platform::Paths{PIMORA_BENCH_ASSETS, data}, std::move(device), kWidth, kHeight);
+    auto device = std::make_unique<platform::FixedDevice>(Size{kWidth, kHeight},
+                                                          platform::Rect{0, 0, kWidth, kHeight});
+    context = std::make_unique<platform::Context>(platform::Paths{PIMORA_BENCH_ASSETS, data},
+                                                  std::move(device), kWidth, kHeight);
     auto& stage = context->stage();
-    auto ground = std::make_shared<platform::Bitmap>(
-        platform::Surface::filled(kWidth, kHeight, 0xFF1E2C31));
+    auto ground =
+        std::make_shared<platform::Bitmap>(platform::Surface::filled(kWidth, kHeight, 0xFF1E2C31));
     ground->setOpaque(true);
     stage.addChild(ground);
     ScreensManager::getInstance().init(&stage);

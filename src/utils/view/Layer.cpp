@@ -98,6 +98,8 @@ void Layer::addBlink(const BlinkPtr& blink, platform::Point point, bool useLocal
   if (!_blinksCont) {
     _blinksCont = std::make_shared<platform::Container>();
     _blinksCont->setName("blinksCont");
+    // Room for the whole pool at once: painting never grows the list.
+    _blinksCont->reserveChildren(BlinksManager::BLINKS_NO);
     addChild(_blinksCont);
   }
   _blinksCont->addChild(blink);

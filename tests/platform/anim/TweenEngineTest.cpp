@@ -6,7 +6,7 @@
 
 #include "platform/anim/FakeTarget.h"
 #include "platform/anim/TweenEngine.h"
-#include "platform/core/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "platform/core/Scheduler.h"
 
 namespace pimora::platform {

@@ -1,1 +1,1 @@
-#include "platform/core/AllocationCounterImpl.h"
+#include "support/AllocationCounterImpl.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "platform/core/Scheduler.h"
 
 namespace pimora::platform {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/support/BoardTestSupport.h"
-#include "platform/core/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "platform/display/Stage.h"
 #include "platform/input/GestureEvent.h"
 #include "platform/raster/SurfaceOps.h"

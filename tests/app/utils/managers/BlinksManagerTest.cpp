@@ -8,7 +8,7 @@
 
 #include "Pimora.h"
 #include "app/support/AppTestSupport.h"
-#include "platform/core/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "platform/core/Random.h"
 #include "platform/display/Container.h"
 #include "utils/managers/BlinksManager.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/screens/boardScreen/emiters/EmiterTestSupport.h"
-#include "platform/core/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "screens/boardScreen/emiters/BlinkEmiter.h"
 #include "screens/boardScreen/emiters/FireworksEmiter.h"
 #include "screens/boardScreen/emiters/ParticlesEmiter.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/screens/boardScreen/emiters/particles/ParticleTestSupport.h"
-#include "platform/core/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "screens/boardScreen/emiters/particles/ParticleAnimNoMc.h"
 
 namespace pimora::testing {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/screens/boardScreen/emiters/particles/ParticleTestSupport.h"
-#include "platform/core/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "platform/display/Renderer.h"
 #include "screens/boardScreen/emiters/particles/ParticleFirework.h"
 

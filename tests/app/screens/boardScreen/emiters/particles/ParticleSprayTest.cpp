@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/screens/boardScreen/emiters/particles/ParticleTestSupport.h"
-#include "platform/core/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "platform/raster/SurfaceOps.h"
 #include "screens/boardScreen/emiters/particles/ParticleSpray.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
 // Replaces the global allocation functions with counting ones. Include from
-// exactly one source file of a test program.
+// exactly one source file of a test or benchmark program.
 
 #include <cstdlib>
 #include <new>
 
-#include "platform/core/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 namespace pimora::test {
 namespace {
