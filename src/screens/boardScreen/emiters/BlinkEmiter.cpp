@@ -48,16 +48,9 @@ void BlinkEmiter::setDeadParticleCallback(BlinkLandedCallback callback) {
 void BlinkEmiter::_particleAnimCompleteCallback(ParticleAnimAbstract* particle,
                                                 platform::Point point) {
   if (disposed()) return;
-  const int at = _activeIndexOf(particle);
-  if (at < 0) return;
-  const auto keepSelf = weak_from_this().lock();
-  ++_busy;
-  ParticlePtr landed = std::move(_activeParticlesAnim[at]);
-  _activeParticlesAnim.erase(_activeParticlesAnim.begin() + at);
-  landed->removeFromParent();
-  _particlesAnim.push_back(std::move(landed));
-  if (_blinkCompleteCallback) _blinkCompleteCallback(point);
-  --_busy;
+  _land(particle, [this, point](ParticleAnimAbstract&) {
+    if (_blinkCompleteCallback) _blinkCompleteCallback(point);
+  });
 }
 
 void BlinkEmiter::dispose() {

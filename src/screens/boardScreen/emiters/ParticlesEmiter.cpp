@@ -97,20 +97,12 @@ void ParticlesEmiter::_addEventListeners() {
 void ParticlesEmiter::_particleAnimCompleteCallback(ParticleAnimAbstract* particle,
                                                     platform::Point point) {
   if (disposed()) return;
-  const int at = _activeIndexOf(particle);
-  if (at < 0) return;
-  const auto keepSelf = weak_from_this().lock();
-  ++_busy;
-  ParticlePtr landed = std::move(_activeParticlesAnim[at]);
-  _activeParticlesAnim.erase(_activeParticlesAnim.begin() + at);
-  landed->removeFromParent();
-  _particlesAnim.push_back(landed);
-  if (_particleCompleteCallback) {
-    if (const platform::Surface* image = landed->bufferedBitmapData()) {
+  _land(particle, [this, point](ParticleAnimAbstract& landed) {
+    if (!_particleCompleteCallback) return;
+    if (const platform::Surface* image = landed.bufferedBitmapData()) {
       _particleCompleteCallback(*image, point);
     }
-  }
-  --_busy;
+  });
 }
 
 void ParticlesEmiter::_enterFrameHandler() {

@@ -91,6 +91,22 @@ class ParticlesEmiter : public Activity {
   void _emitFront(double x, double y);
   /// Index of the particle in the flight list, or -1.
   int _activeIndexOf(const ParticleAnimAbstract* particle) const;
+  /// Takes a particle that landed out of flight, off the board and back to the end of the
+  /// pool, then hands it to `report`; nothing when it was not in flight. The emitter stays
+  /// alive and its lists stay unreleased while `report` runs.
+  template <typename Report>
+  void _land(ParticleAnimAbstract* particle, Report&& report) {
+    const int at = _activeIndexOf(particle);
+    if (at < 0) return;
+    const auto keepSelf = weak_from_this().lock();
+    ++_busy;
+    ParticlePtr landed = std::move(_activeParticlesAnim[at]);
+    _activeParticlesAnim.erase(_activeParticlesAnim.begin() + at);
+    landed->removeFromParent();
+    _particlesAnim.push_back(landed);
+    report(*landed);
+    --_busy;
+  }
   /// Reserves room in both lists for every particle the emitter owns, and room for the
   /// `added` new ones among the parent's children.
   void _reserveLists(std::size_t added);
