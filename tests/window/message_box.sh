@@ -8,15 +8,11 @@ exe="$1"
 tests="$(dirname "$exe")/tests/services_tests"
 
 if [ "${PIMORA_INSIDE_XVFB:-}" != 1 ]; then
-  if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "SKIPPED: xvfb-run is not installed"
-    exit 0
-  fi
   for tool in xdotool xwininfo; do
     command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is missing" >&2; exit 1; }
   done
-  export PIMORA_INSIDE_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1080x1920x24" bash "$0" "$@"
+  source "$(dirname "$0")/lib/display.bash"
+  run_with_own_display 1080x1920x24 bash "$0" "$@"
 fi
 [ -x "$tests" ] || { echo "FAIL: $tests is missing" >&2; exit 1; }
 
