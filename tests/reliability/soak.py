@@ -105,9 +105,13 @@ def main():
         samples = []
         while True:
             done = app.poll() is not None
-            for name in sorted(os.listdir(marks)):
+            # A screenshot is written to a temporary name and renamed: count only finished ones.
+            for name in sorted(n for n in os.listdir(marks) if n.endswith(".png")):
                 size = rss_kb(app.pid)
-                os.remove(os.path.join(marks, name))
+                try:
+                    os.remove(os.path.join(marks, name))
+                except FileNotFoundError:
+                    continue
                 if size is not None:
                     samples.append(size)
             if done:
