@@ -1,5 +1,7 @@
 #include "model/vo/HomePayloadVO.h"
 
+#include "model/vo/WholeNumber.h"
+
 namespace pimora {
 namespace {
 
@@ -30,10 +32,10 @@ HomePayloadVO HomePayloadVO::fromObject(const json& object) {
     vo.thumbsScrollerYPos = it->get<double>();
   }
   if (auto it = object.find("tagIndex"); it != object.end() && it->is_number()) {
-    vo.tagIndex = static_cast<int>(it->get<double>());
+    vo.tagIndex = wholeNumber(it->get<double>());
   }
   if (auto it = object.find("tagScrollerXPos"); it != object.end() && it->is_number()) {
-    vo.tagScrollerXPos = static_cast<int>(it->get<double>());
+    vo.tagScrollerXPos = wholeNumber(it->get<double>());
   }
   return vo;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "model/vo/WholeNumber.h"
 #include "platform/anim/Ease.h"
 #include "platform/app/Context.h"
 #include "platform/display/Stage.h"
@@ -23,7 +24,7 @@ int S(int v) { return ScaleManager::getScaledValue(v); }
 
 int storedInt(const char* key) {
   const nlohmann::json value = LocalStorageManager::getInstance().getData(key);
-  return value.is_number() ? value.get<int>() : 0;
+  return value.is_number() ? wholeNumber(value.get<double>()) : 0;
 }
 
 }  // namespace

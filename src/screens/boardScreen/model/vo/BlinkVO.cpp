@@ -1,7 +1,6 @@
 #include "screens/boardScreen/model/vo/BlinkVO.h"
 
-#include <cmath>
-#include <limits>
+#include "model/vo/WholeNumber.h"
 
 namespace pimora {
 namespace {
@@ -16,14 +15,7 @@ std::optional<int> readWhole(const json& object, const char* key) {
 
 }  // namespace
 
-int BlinkVO::toWhole(double value) {
-  if (std::isnan(value)) return 0;
-  constexpr double kMin = std::numeric_limits<int>::min();
-  constexpr double kMax = std::numeric_limits<int>::max();
-  if (value <= kMin) return std::numeric_limits<int>::min();
-  if (value >= kMax) return std::numeric_limits<int>::max();
-  return static_cast<int>(value);
-}
+int BlinkVO::toWhole(double value) { return wholeNumber(value); }
 
 BlinkVO BlinkVO::fromObject(const json& object) {
   BlinkVO vo;
