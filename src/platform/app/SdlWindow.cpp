@@ -172,10 +172,9 @@ int SdlWindow::run(Context& context) {
         case SDL_KEYDOWN:
           if (event.key.repeat) break;
           if (event.key.keysym.sym == SDLK_F11) toggleFullScreen();
-          if (std::string name = KeyName::make(keyName(event.key.keysym.sym),
-                                               (event.key.keysym.mod & KMOD_CTRL) != 0,
-                                               (event.key.keysym.mod & KMOD_ALT) != 0,
-                                               (event.key.keysym.mod & KMOD_SHIFT) != 0);
+          if (std::string name = KeyName::make(
+                  keyName(event.key.keysym.sym), (event.key.keysym.mod & KMOD_CTRL) != 0,
+                  (event.key.keysym.mod & KMOD_ALT) != 0, (event.key.keysym.mod & KMOD_SHIFT) != 0);
               !name.empty()) {
             context.onKey().dispatch(name);
           }

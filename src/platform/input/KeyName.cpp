@@ -42,7 +42,10 @@ std::optional<std::string> KeyName::parse(std::string_view text) {
   for (std::size_t plus = rest.find('+'); plus != std::string_view::npos && plus + 1 < rest.size();
        plus = rest.find('+')) {
     const std::string_view modifier = rest.substr(0, plus);
-    bool* flag = modifier == "ctrl" ? &ctrl : modifier == "alt" ? &alt : modifier == "shift" ? &shift : nullptr;
+    bool* flag = modifier == "ctrl"    ? &ctrl
+                 : modifier == "alt"   ? &alt
+                 : modifier == "shift" ? &shift
+                                       : nullptr;
     if (flag == nullptr || *flag) return std::nullopt;
     *flag = true;
     rest.remove_prefix(plus + 1);

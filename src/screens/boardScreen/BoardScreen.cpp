@@ -19,6 +19,7 @@
 #include "screens/boardScreen/components/buttons/AutoFill.h"
 #include "screens/boardScreen/components/buttons/SpeedUpButton.h"
 #include "screens/boardScreen/components/palette/ColorPalette.h"
+#include "screens/boardScreen/components/palette/ColorPaletteButton.h"
 #include "screens/boardScreen/components/tutorial/PaintingModeTip.h"
 #include "screens/boardScreen/components/tutorial/SpeedUpTip.h"
 #include "screens/boardScreen/emiters/particles/ParticleBlink.h"
@@ -39,6 +40,8 @@
 #include "utils/view/content/Intent.h"
 #include "utils/view/enum/TransitionDirection.h"
 #include "utils/view/ui/Switch.h"
+#include "utils/view/ui/dialogs/Dialog.h"
+#include "utils/view/ui/dialogs/MessageDialog.h"
 
 namespace pimora {
 namespace {
@@ -99,6 +102,10 @@ constexpr int kPickerBtnRight = 40;
 constexpr int kAutoFillRight = 130;
 constexpr int kLayersBtnRight = 220;
 constexpr int kPaintingModeRight = 310;
+constexpr int kUndoBtnRight = 400;
+constexpr int kRestartBtnRight = 490;
+/// Opacity of the undo button while there is nothing to take back.
+constexpr double kIdleUndoAlpha = 0.5;
 constexpr double kPaletteHiddenOffset = 200;
 constexpr int kSpeedUpBottom = 350;
 constexpr int kSpeedUpRight = 135;
@@ -181,6 +188,7 @@ void BoardScreen::_init() {
   _layersManager = std::make_shared<LayersManager>(*_context(), ScaleManager::stageWidth(),
                                                    ScaleManager::stageHeight());
   addChild(_layersManager);
+  _layersManager->setChangeRecorder(&_undoHistory);
 
   _setupEmiters();
   _setupViewfinder();
@@ -299,6 +307,21 @@ void BoardScreen::_setupGui() {
   _paintingModeTrigger->setPosition(
       stageW() - scaled(kPaintingModeRight) - _paintingModeTrigger->width(), top);
 
+  _undoBtn = _art("UndoBtn");
+  _undoBtn->setName("undoBtn");
+  _undoBtn->setMouseChildren(false);
+  _undoBtn->setScale(scale);
+  _undoBtn->setPosition(stageW() - scaled(kUndoBtnRight) - _undoBtn->width(), top);
+  addChild(_undoBtn);
+  _undoBtn_update();
+
+  _restartBtn = _art("RestartBtn");
+  _restartBtn->setName("restartBtn");
+  _restartBtn->setMouseChildren(false);
+  _restartBtn->setScale(scale);
+  _restartBtn->setPosition(stageW() - scaled(kRestartBtnRight) - _restartBtn->width(), top);
+  addChild(_restartBtn);
+
   _colorPalette = std::make_shared<ColorPalette>();
   _colorPalette->setName("colorPalette");
   _colorPalette->setY(stageH() + kPaletteHiddenOffset * scale);
@@ -365,6 +388,19 @@ void BoardScreen::_addEventListeners() {
     event.stopPropagation();
     _shareBtn_clickHandler();
   });
+  _connections += _undoBtn->onClick().add([this](platform::PointerEvent& event) {
+    event.stopPropagation();
+    _undo();
+  });
+  _connections += _restartBtn->onClick().add([this](platform::PointerEvent& event) {
+    event.stopPropagation();
+    _restartBtn_clickHandler();
+  });
+  if (platform::Context* context = _context()) {
+    _connections += context->onKey().add([this](const std::string& key) {
+      if (key == "ctrl+z" && !Dialog::isModalOpen()) _undo();
+    });
+  }
   Screen::_addEventListeners();
 }
 
@@ -400,6 +436,7 @@ void BoardScreen::_initiationOfBrocadeSpreading() {
   _visibleViewFinderSetTimout =
       context->scheduler().setTimeout(kViewFinderDelayMs, [this] { _showViewFinder(); });
   _isMouseDown = true;
+  _undoHistory.begin(UndoStepKind::Stroke, _colorPalette->selectedColorVO());
   if (_layersBtn->checked()) _layersManager->setShowActiveLayerOnlyAndHideOthers(true);
   _enterFrame = context->scheduler().onFrame().add([this] { _enterFrameHandler(); });
   SoundsManager::playSpreadingBrocadeLoop(SoundsManager::SAND);
@@ -444,6 +481,7 @@ void BoardScreen::_stage_mouseUpHandler() {
   _visibleViewFinderSetTimout.disconnect();
   _viewfinder->setVisible(false);
   SoundsManager::pause(SoundsManager::SAND);
+  _undoBtn_update();
   const ColorVOPtr selected = _colorPalette->selectedColorVO();
   platform::Context* context = _context();
   if (selected && selected->progress < 100 && context != nullptr) {
@@ -532,6 +570,62 @@ void BoardScreen::_shareBtn_clickHandler() {
   if (!_layersManager || _layersManagerDisposed) return;
   platform::Surface stamp = _layersManager->makeStamp();
   ShareManager::shareImage(stamp);
+}
+
+// --- Undo and starting again ------------------------------------------------------------
+
+void BoardScreen::_undo() {
+  // Only while the board waits for a stroke: not during one, a recount or a completion.
+  if (!_contentLoaded || _isSaving || _isMouseDown || !_boardModel.canPaint()) return;
+  const std::optional<UndoHistory::Undone> undone = _undoHistory.undo();
+  if (!undone) return;
+  SoundsManager::playSound(SoundsManager::CLICK);
+  _calculateFillePointsSetTimeout.disconnect();
+  if (undone->layer) undone->layer->getFilledPointsByPercent(true);
+  // The colour's button shows its mark and ring as they were before the step.
+  for (const ColorPaletteButtonPtr& button : _colorPalette->buttons()) {
+    if (button->colorVO() != undone->color) continue;
+    button->setFilled(undone->filledBefore);
+    button->setProgress(undone->progressBefore);
+  }
+  _shareBtn->setVisible(_isFinished());
+  _undoBtn_update();
+}
+
+void BoardScreen::_undoBtn_update() {
+  if (_undoBtn) _undoBtn->setAlpha(_undoHistory.canUndo() ? 1 : kIdleUndoAlpha);
+}
+
+void BoardScreen::_restartBtn_clickHandler() {
+  if (!_contentLoaded || _isSaving || Dialog::isModalOpen()) return;
+  SoundsManager::playSound(SoundsManager::CLICK);
+  auto confirm = MessageDialog::confirm(LanguageManager::getCopy("start_again_title"),
+                                        LanguageManager::getCopy("start_again_message"),
+                                        LanguageManager::getCopy("start_again_confirm"),
+                                        LanguageManager::getCopy("cancel"));
+  confirm->setName("startAgainDialog");
+  _connections += confirm->onClosed().addOnce([this](int result) {
+    if (result == 0) _startAgain();
+  });
+  confirm->open(*this);
+}
+
+void BoardScreen::_startAgain() {
+  if (!_contentLoaded || _isSaving || _layersManagerDisposed) return;
+  _calculateFillePointsSetTimeout.disconnect();
+  _fireworkBursts.clear();
+  _removeStarsFromBkgn();
+  _setBackBtnEnabled(true);
+  _undoHistory.clear();
+  _layersManager->clearContent();
+  for (const ColorPaletteButtonPtr& button : _colorPalette->buttons()) {
+    button->setFilled(false);
+    button->setProgress(0);
+  }
+  _shareBtn->setVisible(false);
+  _undoBtn_update();
+  // Back to the first colour, which recounts an empty region and allows painting.
+  _colorPalette->resetPalette();
 }
 
 // --- Opening ------------------------------------------------------------------------------
@@ -663,8 +757,11 @@ void BoardScreen::_boardModel_progressChangedHandler() {
                                ? selected->autoFillPercentage
                                : AppManager::AUTOFILL_HIGH_THRESHOLD_PERCENTAGE;
   if (!selected->filled && p >= threshold) {
+    const bool ownStep = _undoHistory.begin(UndoStepKind::Completion, selected);
     _layersManager->fillLayerByColor(_colorPalette->colorPalette(), false);
     _colorPalette->setFilled(true);
+    if (ownStep) _undoHistory.end();
+    _undoBtn_update();
     _addFireworksOnBoard();
     platform::Context* context = _context();
     if (context != nullptr) {
@@ -682,10 +779,13 @@ void BoardScreen::_boardModel_progressChangedHandler() {
 void BoardScreen::_autoFill_changeHandler() {
   if (_colorPalette->colorNo().empty()) return;
   _boardModel.setCanPaint(false);
+  _undoHistory.begin(UndoStepKind::Autofill, _colorPalette->selectedColorVO());
   _layersManager->fillLayerByColor(_colorPalette->colorPalette(), true);
   auto layer = _layersManager->activeLayer();
   _boardModel.setProgress(layer ? layer->getFilledPointsByPercent(true) : 0);
   _colorPalette->setFilled(true);
+  _undoHistory.end();
+  _undoBtn_update();
 }
 
 void BoardScreen::_addFireworksOnBoard() {
@@ -992,6 +1092,8 @@ void BoardScreen::dispose() {
   _fireworkBursts.clear();
   _timeouts.clear();
   _removeStarsFromBkgn();
+  if (_layersManager) _layersManager->setChangeRecorder(nullptr);
+  _undoHistory.clear();
   BlinksManager::dispose();
   if (_layersManager && !_layersManagerDisposed) {
     _layersManagerDisposed = true;

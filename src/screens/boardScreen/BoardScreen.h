@@ -19,6 +19,7 @@
 #include "screens/boardScreen/emiters/ParticlesEmiter.h"
 #include "screens/boardScreen/emiters/SprayEmiter.h"
 #include "screens/boardScreen/model/BoardModel.h"
+#include "screens/boardScreen/undo/UndoHistory.h"
 #include "utils/view/Screen.h"
 
 namespace pimora {
@@ -79,6 +80,9 @@ class BoardScreen : public Screen {
   const std::shared_ptr<Switch>& paintingModeTrigger() const { return _paintingModeTrigger; }
   const std::shared_ptr<SpeedUpButton>& speedUpBtn() const { return _speedUpBtn; }
   const platform::ContainerPtr& shareBtn() const { return _shareBtn; }
+  const platform::ContainerPtr& undoBtn() const { return _undoBtn; }
+  const platform::ContainerPtr& restartBtn() const { return _restartBtn; }
+  const UndoHistory& undoHistory() const { return _undoHistory; }
   const std::shared_ptr<ColorPicker>& colorPicker() const { return _colorPicker; }
   const platform::ContainerPtr& blinksCont() const { return _blinksCont; }
   const platform::ContainerPtr& specialButtonsCont() const { return _specialButtonsCont; }
@@ -128,6 +132,15 @@ class BoardScreen : public Screen {
   void _boardModel_paintingModeChangedHandler();
   void _boardModel_speedChangedHandler();
   void _shareBtn_clickHandler();
+
+  // --- Undo and starting again ------------------------------------------------------
+  /// Takes the last step back (a stroke, an autofill or a completed region) while the board
+  /// is ready for painting; the button and Ctrl+Z.
+  void _undo();
+  void _undoBtn_update();
+  void _restartBtn_clickHandler();
+  /// Clears every region, the blinks, the progress, the finished state and the history.
+  void _startAgain();
 
   // --- Opening ---------------------------------------------------------------------
   void _layersManager_vectorContentConvertionCompletedHandler();
@@ -192,6 +205,9 @@ class BoardScreen : public Screen {
   std::shared_ptr<Switch> _paintingModeTrigger;
   std::shared_ptr<SpeedUpButton> _speedUpBtn;
   platform::ContainerPtr _shareBtn;
+  platform::ContainerPtr _undoBtn;
+  platform::ContainerPtr _restartBtn;
+  UndoHistory _undoHistory;
 
   // Containers.
   platform::ContainerPtr _blinksCont;

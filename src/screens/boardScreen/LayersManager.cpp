@@ -193,6 +193,7 @@ void LayersManager::buildLayers(const ContentVOPtr& contentVO, const platform::A
   _layersNo = static_cast<unsigned>(std::max(0, n));
 
   _origRect = platform::Rect{x(), y(), W * scaleX(), H * scaleY()};
+  setChangeRecorder(_recorder);
   onVectorContentConvertionCompleted().dispatch();
 }
 
@@ -406,6 +407,18 @@ void LayersManager::fillLayerByColor(const ColorList& colors, bool addBlinks) {
         if (BlinkPtr blink = BlinksManager::blink()) addBlink(blink, screen, _layerNo);
       }
     }
+  }
+}
+
+void LayersManager::setChangeRecorder(LayerChangeRecorder* recorder) {
+  _recorder = recorder;
+  for (const auto& [name, layer] : _layers_dic) layer->setChangeRecorder(recorder);
+}
+
+void LayersManager::clearContent() {
+  for (const LayerPtr& region : _regions()) {
+    region->clearWorkingBmp();
+    if (_blinkLayer) _blinkLayer->removeBlinks(region->name());
   }
 }
 

@@ -94,6 +94,11 @@ class LayersManager : public AbstractSprite {
   /// Fills the active region at once with a mosaic of stamps of the colours, glitter already
   /// there staying on top; with addBlinks, adds blinks over it.
   void fillLayerByColor(const ColorList& colors, bool addBlinks = true);
+  /// Tells `recorder` (not owned; null for none) what glitter and blinks are about to change
+  /// on every layer, also on layers built later.
+  void setChangeRecorder(LayerChangeRecorder* recorder);
+  /// Empties every region and hands every blink back to the pool: the picture as new.
+  void clearContent();
 
   void dispose() override;
 
@@ -145,6 +150,7 @@ class LayersManager : public AbstractSprite {
   LayerPtr _blinkLayer;
   LayerPtr _overlayLayer;
   platform::Rect _origRect;
+  LayerChangeRecorder* _recorder = nullptr;
   bool _isLightedOn = false;
   platform::TweenPtr _slideTween;
   platform::TweenPtr _fadeTween;

@@ -36,17 +36,10 @@ TEST(KeyName, WrittenNamesReadIntoTheSameForm) {
     std::optional<std::string> name;
   };
   const Case cases[] = {
-      {"ctrl+z", "ctrl+z"},
-      {"Ctrl+Z", "ctrl+z"},
-      {"shift+ctrl+z", "ctrl+shift+z"},
-      {"escape", "escape"},
-      {"page up", "page up"},
-      {"+", "+"},
-      {"ctrl++", "ctrl++"},
-      {"ctrl+", std::nullopt},
-      {"hyper+z", std::nullopt},
-      {"ctrl+ctrl+z", std::nullopt},
-      {"", std::nullopt},
+      {"ctrl+z", "ctrl+z"},          {"Ctrl+Z", "ctrl+z"},    {"shift+ctrl+z", "ctrl+shift+z"},
+      {"escape", "escape"},          {"page up", "page up"},  {"+", "+"},
+      {"ctrl++", "ctrl++"},          {"ctrl+", std::nullopt}, {"hyper+z", std::nullopt},
+      {"ctrl+ctrl+z", std::nullopt}, {"", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(KeyName::parse(c.text), c.name) << c.text;
 }
