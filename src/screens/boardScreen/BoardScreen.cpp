@@ -568,8 +568,17 @@ void BoardScreen::_boardModel_speedChangedHandler() {
 
 void BoardScreen::_shareBtn_clickHandler() {
   if (!_layersManager || _layersManagerDisposed) return;
-  platform::Surface stamp = _layersManager->makeStamp();
-  ShareManager::shareImage(stamp);
+  // The whole picture, large enough to print or show; the gallery's stamp stays as it is.
+  const platform::Surface picture = _layersManager->makeSharePicture();
+  const std::optional<std::string> saved = ShareManager::shareImage(picture);
+  if (!saved || Dialog::isModalOpen()) return;
+  auto notice =
+      MessageDialog::notice(LanguageManager::getCopy("share_title"),
+                            saved->empty() ? LanguageManager::getCopy("share_failed")
+                                           : LanguageManager::getCopy("share_saved", {*saved}),
+                            LanguageManager::getCopy("ok"));
+  notice->setName("shareNotice");
+  notice->open(*this);
 }
 
 // --- Undo and starting again ------------------------------------------------------------

@@ -433,14 +433,33 @@ platform::Surface LayersManager::makeStamp() {
   const double k = ScaleManager::contentScaleFactor();
   const double baseWidth = trunc(kStampBaseWidth * ScaleManager::iconWidthMultipler);
   const double baseHeight = baseWidth / pw * ph;
-  platform::Surface stamp(static_cast<int>(trunc(baseWidth * k)),
-                          static_cast<int>(trunc(baseHeight * k)));
-  if (stamp.empty()) return stamp;
-  const double f = stamp.width() / pw;
+  return _renderPicture(static_cast<int>(trunc(baseWidth * k)),
+                        static_cast<int>(trunc(baseHeight * k)), 0);
+}
+
+platform::Surface LayersManager::makeSharePicture(int minWidth) {
+  const LayerPtr preview = layer(LayerName::PREVIEW);
+  if (!preview) return {};
+  const double pw = preview->layerWidth() * preview->scaleX();
+  const double ph = preview->layerHeight() * preview->scaleY();
+  if (!(pw > 0) || !(ph > 0)) return {};
+  const double width = std::max(static_cast<double>(minWidth), trunc(pw));
+  return _renderPicture(static_cast<int>(width), static_cast<int>(trunc(width / pw * ph)),
+                        0xFFFFFFFF);
+}
+
+platform::Surface LayersManager::_renderPicture(int width, int height, std::uint32_t ground) {
+  const LayerPtr preview = layer(LayerName::PREVIEW);
+  if (!preview) return {};
+  const double pw = preview->layerWidth() * preview->scaleX();
+  platform::Surface picture = ground != 0 ? platform::Surface::filled(width, height, ground)
+                                          : platform::Surface(width, height);
+  if (picture.empty() || !(pw > 0)) return picture;
+  const double f = picture.width() / pw;
   platform::Renderer renderer;
-  renderer.renderNode(*_layersCont, stamp,
+  renderer.renderNode(*_layersCont, picture,
                       platform::Matrix{f, 0, 0, f, -preview->x() * f, -preview->y() * f}, true);
-  return stamp;
+  return picture;
 }
 
 void LayersManager::_filesManager_imageLoadedHandler(const std::string& layerName,
