@@ -393,7 +393,9 @@ void LayersManager::fillLayerByColor(const ColorList& colors, bool addBlinks) {
   const double regionH = _activeLayer->layerHeight() * _activeLayer->scaleY();
   platform::Surface pattern(static_cast<int>(regionW), static_cast<int>(regionH));
   platform::fillPattern(pattern, platform::Rect{0, 0, regionW, regionH}, mosaic);
-  platform::copyOver(*working, pattern, 0, 0);
+  // Glitter already painted stays exactly as it is, on top: the mosaic only goes where the
+  // region is still bare (a half-transparent grain over the mosaic would turn to its colour).
+  platform::clearWhereSet(pattern, *working);
   _activeLayer->draw(pattern, _activeLayer->localToGlobal(platform::Point{0, 0}));
 
   if (addBlinks && k > 0) {
