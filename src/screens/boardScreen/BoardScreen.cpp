@@ -15,6 +15,7 @@
 #include "platform/display/Stage.h"
 #include "platform/text/TextField.h"
 #include "screens/boardScreen/LayersManager.h"
+#include "screens/boardScreen/components/Celebration.h"
 #include "screens/boardScreen/components/ColorPicker.h"
 #include "screens/boardScreen/components/buttons/AutoFill.h"
 #include "screens/boardScreen/components/buttons/SpeedUpButton.h"
@@ -22,8 +23,6 @@
 #include "screens/boardScreen/components/palette/ColorPaletteButton.h"
 #include "screens/boardScreen/components/tutorial/PaintingModeTip.h"
 #include "screens/boardScreen/components/tutorial/SpeedUpTip.h"
-#include "screens/boardScreen/emiters/particles/ParticleBlink.h"
-#include "screens/boardScreen/emiters/particles/ParticleFirework.h"
 #include "screens/boardScreen/model/enum/PaintingModes.h"
 #include "utils/managers/AppManager.h"
 #include "utils/managers/BlinksManager.h"
@@ -58,8 +57,6 @@ constexpr double kSprayCount = 1.8;
 constexpr double kSpraySpeedUpCount = 2.4;
 /// Firework particles per burst.
 constexpr unsigned kFireworksPerBurst = PARTICLES_PER_ONE_CLICK * 5;
-constexpr unsigned kFireworksCelebrationPool = 400;
-constexpr int kFireworkBursts = 5;
 /// Grains and fireworks made when the picture opens; puff size.
 constexpr unsigned kParticlesPool = 150;
 constexpr double kSprayParticleSize = 42 * 3;
@@ -84,12 +81,6 @@ constexpr double kBannerTime = 0.5;
 /// The shade laid over the board while it loads, saves or explains.
 constexpr std::uint32_t kCoverColor = 0x1E2C31;
 constexpr double kCoverAlpha = 0.25;
-
-/// Stars around a finished picture.
-constexpr int kStarsNo = 40;
-constexpr double kStarsAlpha = 0.4;
-constexpr double kStarsFadeTime = 5;
-constexpr double kStarsFadeDelay = 4;
 
 /// Vibrations in milliseconds: one buzz for a region, a pattern for the picture.
 constexpr int kRegionVibrationMs = 200;
@@ -168,11 +159,6 @@ BoardScreen::~BoardScreen() = default;
 
 platform::Context* BoardScreen::_context() const { return stage() ? stage()->context() : nullptr; }
 
-double BoardScreen::_random() {
-  platform::Context* context = _context();
-  return context ? context->random().next() : 0;
-}
-
 // --- Assembly ---------------------------------------------------------------------------
 
 void BoardScreen::_init() {
@@ -191,6 +177,7 @@ void BoardScreen::_init() {
   _layersManager->setChangeRecorder(&_undoHistory);
 
   _setupEmiters();
+  _celebration = std::make_unique<Celebration>(*_context(), _blinksCont, _fireworksEmiter);
   _setupViewfinder();
   _setupGui();
 
@@ -622,8 +609,7 @@ void BoardScreen::_restartBtn_clickHandler() {
 void BoardScreen::_startAgain() {
   if (!_contentLoaded || _isSaving || _layersManagerDisposed) return;
   _calculateFillePointsSetTimeout.disconnect();
-  _fireworkBursts.clear();
-  _removeStarsFromBkgn();
+  _celebration->stop();
   _setBackBtnEnabled(true);
   _undoHistory.clear();
   _layersManager->clearContent();
@@ -818,21 +804,8 @@ void BoardScreen::_addFireworksOnBoard() {
     FirebaseManager::every2ndColoringBookFinished = className;
   }
 
-  _addStarsOnBkgn();
-
-  _fireworksColors.clear();
-  for (const ColorVOPtr& color : _boardModel.contentVO()->colorPalette()) {
-    if (color && !color->colors.empty()) _fireworksColors.push_back(color->colors.front());
-  }
-  _fireworksEmiter->setNumberParticlesGeneratedByOnceClick(kFireworksPerBurst);
-  _fireworksEmiter->generateParticles(_fireworksColors, _boardModel.contentVO()->particleSize,
-                                      kFireworksCelebrationPool);
-  platform::Context* context = _context();
-  if (context == nullptr) return;
-  for (int i = 0; i < kFireworkBursts; ++i) {
-    const double delay = i * (_random() * 500 + 200) + 1000;
-    _fireworkBursts += context->scheduler().setTimeout(delay, [this] { _fireworksBurst(); });
-  }
+  // Stars around the picture and fireworks; back comes again once the stars are in.
+  _celebration->start(*_boardModel.contentVO(), [this] { _setBackBtnEnabled(true); });
 }
 
 void BoardScreen::_vibrate(const std::vector<int>& pattern) {
@@ -845,68 +818,6 @@ void BoardScreen::_vibrate(const std::vector<int>& pattern) {
   } else {
     vibration.vibratePattern(pattern);
   }
-}
-
-void BoardScreen::_fireworksBurst() {
-  const double w = stageW();
-  const double h = stageH();
-  const double x = _random() * w / 2 + w / 4;
-  const double y = _random() * h / 2 + h / 4;
-  _fireworksEmiter->setPosition(x, y);
-  _fireworksEmiter->addParticlesOnBoard();
-}
-
-void BoardScreen::_addStarsOnBkgn() {
-  platform::Context* context = _context();
-  if (context == nullptr) return;
-  _blinksCont->setAlpha(0);
-  const double w = stageW();
-  const double h = stageH();
-  const auto& palette = _boardModel.contentVO()->colorPalette();
-  for (int i = 0; i < kStarsNo; ++i) {
-    const double dx = _random() * 2 - 1;
-    const double dy = _random() * 2 - 1;
-    const double d = w / 3 + _random() * h / 3;
-    const double length = std::hypot(dx, dy);
-    const double ux = length > 0 ? dx / length : 0;
-    const double uy = length > 0 ? dy / length : 0;
-    ParticleAnimAbstractPtr star;
-    if (_random() * 10 < 9) {
-      star = std::make_shared<ParticleFirework>(*context, 3);
-    } else {
-      star = std::make_shared<ParticleBlink>(*context, _random() * 7.5 + 22.5 * k());
-    }
-    star->setPosition(w / 2 + ux * d, h / 2 + uy * d);
-    star->setAlpha(0.5 + _random() * 0.5);
-    star->setRotation(_random() * 180);
-    if (!palette.empty()) {
-      const auto entry = static_cast<std::size_t>(_random() * (palette.size() - 1));
-      const ColorList& colors = palette[entry]->colors;
-      if (!colors.empty()) {
-        star->setColor(colors[static_cast<std::size_t>(_random() * colors.size())]);
-      }
-    }
-    _blinksCont->addChild(star);
-  }
-  platform::TweenOptions options;
-  options.delay = kStarsFadeDelay;
-  options.ease = platform::eases::linear;
-  options.onComplete = [this] { _setBackBtnEnabled(true); };
-  _starsTween =
-      context->tweens().to(_blinksCont, kStarsFadeTime,
-                           {{platform::TweenProperty::Alpha, kStarsAlpha}}, std::move(options));
-}
-
-void BoardScreen::_removeStarsFromBkgn() {
-  if (_starsTween) {
-    _starsTween->kill();
-    _starsTween.reset();
-  }
-  if (!_blinksCont) return;
-  for (const auto& child : _blinksCont->children()) {
-    if (auto particle = std::dynamic_pointer_cast<ParticleAnimAbstract>(child)) particle->dispose();
-  }
-  _blinksCont->removeChildren();
 }
 
 void BoardScreen::_nextColor() {
@@ -1098,9 +1009,8 @@ void BoardScreen::dispose() {
   _visibleViewFinderSetTimout.disconnect();
   _calculateFillePointsSetTimeout.disconnect();
   _enterFrame.disconnect();
-  _fireworkBursts.clear();
   _timeouts.clear();
-  _removeStarsFromBkgn();
+  if (_celebration) _celebration->stop();
   if (_layersManager) _layersManager->setChangeRecorder(nullptr);
   _undoHistory.clear();
   BlinksManager::dispose();

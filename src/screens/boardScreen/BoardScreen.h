@@ -35,6 +35,7 @@ class ColorPicker;
 class AutoFill;
 class SpeedUpButton;
 class Switch;
+class Celebration;
 
 /// The screen on which one picture is coloured: it assembles the picture's view, the
 /// emitters and the tools, turns a held finger into glitter in the active region, opens the
@@ -155,11 +156,8 @@ class BoardScreen : public Screen {
   void _boardModel_progressChangedHandler();
   void _autoFill_changeHandler();
   void _addFireworksOnBoard();
-  void _fireworksBurst();
   /// One buzz of a completed region (empty pattern) or a pattern; only where the device can.
   void _vibrate(const std::vector<int>& pattern);
-  void _addStarsOnBkgn();
-  void _removeStarsFromBkgn();
   void _nextColor();
   void _setBackBtnEnabled(bool enabled);
   bool _isFinished() const;
@@ -186,7 +184,6 @@ class BoardScreen : public Screen {
   void _quit();
 
   platform::Context* _context() const;
-  double _random();
 
   // Components.
   BoardModel _boardModel;
@@ -208,6 +205,8 @@ class BoardScreen : public Screen {
   platform::ContainerPtr _undoBtn;
   platform::ContainerPtr _restartBtn;
   UndoHistory _undoHistory;
+  /// Stars and fireworks of a finished picture.
+  std::unique_ptr<Celebration> _celebration;
 
   // Containers.
   platform::ContainerPtr _blinksCont;
@@ -234,10 +233,6 @@ class BoardScreen : public Screen {
   platform::ClipPtr _loading;
   platform::ClipPtr _saving;
   platform::DisplayObjectPtr _cover;
-  platform::Connection _fireWorksSetTimeout;
-  platform::Connections _fireworkBursts;
-  std::vector<std::uint32_t> _fireworksColors;
-  platform::TweenPtr _starsTween;
   /// One-shot steps of the opening, completion and leaving sequences.
   platform::Connections _timeouts;
 };
