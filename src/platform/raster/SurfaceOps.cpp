@@ -441,4 +441,20 @@ void renderSurface(Surface& dst, const Surface& src, const Matrix& m, bool smoot
   cairo_destroy(cr);
 }
 
+void clearWhereSet(Surface& dst, const Surface& where) {
+  const int w = std::min(dst.width(), where.width());
+  const int h = std::min(dst.height(), where.height());
+  if (w <= 0 || h <= 0) return;
+  dst.flush();
+  where.flush();
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* out = dst.row(y);
+    const std::uint32_t* in = where.row(y);
+    for (int x = 0; x < w; ++x) {
+      if ((in[x] >> 24) != 0) out[x] = 0;
+    }
+  }
+  dst.markDirty();
+}
+
 }  // namespace pimora::platform

@@ -51,4 +51,8 @@ PlacedSurface dropShadow(const Surface& src, double distance, double angleDeg, s
 void renderSurface(Surface& dst, const Surface& src, const Matrix& m, bool smooth,
                    double alpha = 1);
 
+/// Makes transparent every pixel of `dst` whose pixel in `where` (same coordinates, over
+/// their overlap) is set, so that drawing `dst` afterwards leaves those pixels alone.
+void clearWhereSet(Surface& dst, const Surface& where);
+
 }  // namespace pimora::platform

@@ -90,8 +90,8 @@ std::shared_ptr<DeviceServices> DeviceServices::desktop(const std::filesystem::p
       std::make_unique<JsonLinesAnalytics>(dataDir / JsonLinesAnalytics::FILE_NAME, clock));
   services->setRating(std::make_unique<DesktopRatingService>(
       services->messageBox_, services->urlOpener_, dataDir / DesktopRatingService::FILE_NAME));
-  services->setShare(
-      std::make_unique<PicturesFolderShare>(picturesDir, services->messageBox_, clock));
+  // The app tells where the picture went in a notice of its own: no blocking message box.
+  services->setShare(std::make_unique<PicturesFolderShare>(picturesDir, nullptr, clock));
   return services;
 }
 

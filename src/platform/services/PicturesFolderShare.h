@@ -24,6 +24,10 @@ class PicturesFolderShare : public ShareService {
   bool available() const override { return !folder_.empty(); }
   void shareImage(const Surface& image, const std::string& text, const std::string& title) override;
 
+  /// The latest share's file; empty when it failed or none ran.
+  std::optional<std::string> savedTo() const override {
+    return lastFile_ ? lastFile_->string() : std::string();
+  }
   /// The file written by the latest share; nullopt when it failed or none ran.
   const std::optional<std::filesystem::path>& lastFile() const { return lastFile_; }
   const std::filesystem::path& folder() const { return folder_; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/raster/Surface.h"
@@ -15,6 +16,10 @@ class ShareService {
   /// is not kept.
   virtual void shareImage(const Surface& image, const std::string& text,
                           const std::string& title) = 0;
+  /// For a share that saves the picture into a folder instead of offering it: the file the
+  /// last share wrote, or an empty text when it could not be written. nullopt (the default)
+  /// for a share sheet, which tells the user itself.
+  virtual std::optional<std::string> savedTo() const { return std::nullopt; }
 };
 
 }  // namespace pimora::platform

@@ -15,14 +15,14 @@
 #include "platform/display/Stage.h"
 #include "platform/text/TextField.h"
 #include "screens/boardScreen/LayersManager.h"
+#include "screens/boardScreen/components/Celebration.h"
 #include "screens/boardScreen/components/ColorPicker.h"
 #include "screens/boardScreen/components/buttons/AutoFill.h"
 #include "screens/boardScreen/components/buttons/SpeedUpButton.h"
 #include "screens/boardScreen/components/palette/ColorPalette.h"
+#include "screens/boardScreen/components/palette/ColorPaletteButton.h"
 #include "screens/boardScreen/components/tutorial/PaintingModeTip.h"
 #include "screens/boardScreen/components/tutorial/SpeedUpTip.h"
-#include "screens/boardScreen/emiters/particles/ParticleBlink.h"
-#include "screens/boardScreen/emiters/particles/ParticleFirework.h"
 #include "screens/boardScreen/model/enum/PaintingModes.h"
 #include "utils/managers/AppManager.h"
 #include "utils/managers/BlinksManager.h"
@@ -39,6 +39,8 @@
 #include "utils/view/content/Intent.h"
 #include "utils/view/enum/TransitionDirection.h"
 #include "utils/view/ui/Switch.h"
+#include "utils/view/ui/dialogs/Dialog.h"
+#include "utils/view/ui/dialogs/MessageDialog.h"
 
 namespace pimora {
 namespace {
@@ -55,8 +57,6 @@ constexpr double kSprayCount = 1.8;
 constexpr double kSpraySpeedUpCount = 2.4;
 /// Firework particles per burst.
 constexpr unsigned kFireworksPerBurst = PARTICLES_PER_ONE_CLICK * 5;
-constexpr unsigned kFireworksCelebrationPool = 400;
-constexpr int kFireworkBursts = 5;
 /// Grains and fireworks made when the picture opens; puff size.
 constexpr unsigned kParticlesPool = 150;
 constexpr double kSprayParticleSize = 42 * 3;
@@ -82,12 +82,6 @@ constexpr double kBannerTime = 0.5;
 constexpr std::uint32_t kCoverColor = 0x1E2C31;
 constexpr double kCoverAlpha = 0.25;
 
-/// Stars around a finished picture.
-constexpr int kStarsNo = 40;
-constexpr double kStarsAlpha = 0.4;
-constexpr double kStarsFadeTime = 5;
-constexpr double kStarsFadeDelay = 4;
-
 /// Vibrations in milliseconds: one buzz for a region, a pattern for the picture.
 constexpr int kRegionVibrationMs = 200;
 
@@ -99,6 +93,10 @@ constexpr int kPickerBtnRight = 40;
 constexpr int kAutoFillRight = 130;
 constexpr int kLayersBtnRight = 220;
 constexpr int kPaintingModeRight = 310;
+constexpr int kUndoBtnRight = 400;
+constexpr int kRestartBtnRight = 490;
+/// Opacity of the undo button while there is nothing to take back.
+constexpr double kIdleUndoAlpha = 0.5;
 constexpr double kPaletteHiddenOffset = 200;
 constexpr int kSpeedUpBottom = 350;
 constexpr int kSpeedUpRight = 135;
@@ -161,11 +159,6 @@ BoardScreen::~BoardScreen() = default;
 
 platform::Context* BoardScreen::_context() const { return stage() ? stage()->context() : nullptr; }
 
-double BoardScreen::_random() {
-  platform::Context* context = _context();
-  return context ? context->random().next() : 0;
-}
-
 // --- Assembly ---------------------------------------------------------------------------
 
 void BoardScreen::_init() {
@@ -181,8 +174,10 @@ void BoardScreen::_init() {
   _layersManager = std::make_shared<LayersManager>(*_context(), ScaleManager::stageWidth(),
                                                    ScaleManager::stageHeight());
   addChild(_layersManager);
+  _layersManager->setChangeRecorder(&_undoHistory);
 
   _setupEmiters();
+  _celebration = std::make_unique<Celebration>(*_context(), _blinksCont, _fireworksEmiter);
   _setupViewfinder();
   _setupGui();
 
@@ -299,6 +294,21 @@ void BoardScreen::_setupGui() {
   _paintingModeTrigger->setPosition(
       stageW() - scaled(kPaintingModeRight) - _paintingModeTrigger->width(), top);
 
+  _undoBtn = _art("UndoBtn");
+  _undoBtn->setName("undoBtn");
+  _undoBtn->setMouseChildren(false);
+  _undoBtn->setScale(scale);
+  _undoBtn->setPosition(stageW() - scaled(kUndoBtnRight) - _undoBtn->width(), top);
+  addChild(_undoBtn);
+  _undoBtn_update();
+
+  _restartBtn = _art("RestartBtn");
+  _restartBtn->setName("restartBtn");
+  _restartBtn->setMouseChildren(false);
+  _restartBtn->setScale(scale);
+  _restartBtn->setPosition(stageW() - scaled(kRestartBtnRight) - _restartBtn->width(), top);
+  addChild(_restartBtn);
+
   _colorPalette = std::make_shared<ColorPalette>();
   _colorPalette->setName("colorPalette");
   _colorPalette->setY(stageH() + kPaletteHiddenOffset * scale);
@@ -365,6 +375,19 @@ void BoardScreen::_addEventListeners() {
     event.stopPropagation();
     _shareBtn_clickHandler();
   });
+  _connections += _undoBtn->onClick().add([this](platform::PointerEvent& event) {
+    event.stopPropagation();
+    _undo();
+  });
+  _connections += _restartBtn->onClick().add([this](platform::PointerEvent& event) {
+    event.stopPropagation();
+    _restartBtn_clickHandler();
+  });
+  if (platform::Context* context = _context()) {
+    _connections += context->onKey().add([this](const std::string& key) {
+      if (key == "ctrl+z" && !Dialog::isModalOpen()) _undo();
+    });
+  }
   Screen::_addEventListeners();
 }
 
@@ -400,6 +423,7 @@ void BoardScreen::_initiationOfBrocadeSpreading() {
   _visibleViewFinderSetTimout =
       context->scheduler().setTimeout(kViewFinderDelayMs, [this] { _showViewFinder(); });
   _isMouseDown = true;
+  _undoHistory.begin(UndoStepKind::Stroke, _colorPalette->selectedColorVO());
   if (_layersBtn->checked()) _layersManager->setShowActiveLayerOnlyAndHideOthers(true);
   _enterFrame = context->scheduler().onFrame().add([this] { _enterFrameHandler(); });
   SoundsManager::playSpreadingBrocadeLoop(SoundsManager::SAND);
@@ -444,6 +468,7 @@ void BoardScreen::_stage_mouseUpHandler() {
   _visibleViewFinderSetTimout.disconnect();
   _viewfinder->setVisible(false);
   SoundsManager::pause(SoundsManager::SAND);
+  _undoBtn_update();
   const ColorVOPtr selected = _colorPalette->selectedColorVO();
   platform::Context* context = _context();
   if (selected && selected->progress < 100 && context != nullptr) {
@@ -530,8 +555,72 @@ void BoardScreen::_boardModel_speedChangedHandler() {
 
 void BoardScreen::_shareBtn_clickHandler() {
   if (!_layersManager || _layersManagerDisposed) return;
-  platform::Surface stamp = _layersManager->makeStamp();
-  ShareManager::shareImage(stamp);
+  // The whole picture, large enough to print or show; the gallery's stamp stays as it is.
+  const platform::Surface picture = _layersManager->makeSharePicture();
+  const std::optional<std::string> saved = ShareManager::shareImage(picture);
+  if (!saved || Dialog::isModalOpen()) return;
+  auto notice =
+      MessageDialog::notice(LanguageManager::getCopy("share_title"),
+                            saved->empty() ? LanguageManager::getCopy("share_failed")
+                                           : LanguageManager::getCopy("share_saved", {*saved}),
+                            LanguageManager::getCopy("ok"));
+  notice->setName("shareNotice");
+  notice->open(*this);
+}
+
+// --- Undo and starting again ------------------------------------------------------------
+
+void BoardScreen::_undo() {
+  // Only while the board waits for a stroke: not during one, a recount or a completion.
+  if (!_contentLoaded || _isSaving || _isMouseDown || !_boardModel.canPaint()) return;
+  const std::optional<UndoHistory::Undone> undone = _undoHistory.undo();
+  if (!undone) return;
+  SoundsManager::playSound(SoundsManager::CLICK);
+  _calculateFillePointsSetTimeout.disconnect();
+  if (undone->layer) undone->layer->getFilledPointsByPercent(true);
+  // The colour's button shows its mark and ring as they were before the step.
+  for (const ColorPaletteButtonPtr& button : _colorPalette->buttons()) {
+    if (button->colorVO() != undone->color) continue;
+    button->setFilled(undone->filledBefore);
+    button->setProgress(undone->progressBefore);
+  }
+  _shareBtn->setVisible(_isFinished());
+  _undoBtn_update();
+}
+
+void BoardScreen::_undoBtn_update() {
+  if (_undoBtn) _undoBtn->setAlpha(_undoHistory.canUndo() ? 1 : kIdleUndoAlpha);
+}
+
+void BoardScreen::_restartBtn_clickHandler() {
+  if (!_contentLoaded || _isSaving || Dialog::isModalOpen()) return;
+  SoundsManager::playSound(SoundsManager::CLICK);
+  auto confirm = MessageDialog::confirm(LanguageManager::getCopy("start_again_title"),
+                                        LanguageManager::getCopy("start_again_message"),
+                                        LanguageManager::getCopy("start_again_confirm"),
+                                        LanguageManager::getCopy("cancel"));
+  confirm->setName("startAgainDialog");
+  _connections += confirm->onClosed().addOnce([this](int result) {
+    if (result == 0) _startAgain();
+  });
+  confirm->open(*this);
+}
+
+void BoardScreen::_startAgain() {
+  if (!_contentLoaded || _isSaving || _layersManagerDisposed) return;
+  _calculateFillePointsSetTimeout.disconnect();
+  _celebration->stop();
+  _setBackBtnEnabled(true);
+  _undoHistory.clear();
+  _layersManager->clearContent();
+  for (const ColorPaletteButtonPtr& button : _colorPalette->buttons()) {
+    button->setFilled(false);
+    button->setProgress(0);
+  }
+  _shareBtn->setVisible(false);
+  _undoBtn_update();
+  // Back to the first colour, which recounts an empty region and allows painting.
+  _colorPalette->resetPalette();
 }
 
 // --- Opening ------------------------------------------------------------------------------
@@ -663,8 +752,11 @@ void BoardScreen::_boardModel_progressChangedHandler() {
                                ? selected->autoFillPercentage
                                : AppManager::AUTOFILL_HIGH_THRESHOLD_PERCENTAGE;
   if (!selected->filled && p >= threshold) {
+    const bool ownStep = _undoHistory.begin(UndoStepKind::Completion, selected);
     _layersManager->fillLayerByColor(_colorPalette->colorPalette(), false);
     _colorPalette->setFilled(true);
+    if (ownStep) _undoHistory.end();
+    _undoBtn_update();
     _addFireworksOnBoard();
     platform::Context* context = _context();
     if (context != nullptr) {
@@ -682,10 +774,13 @@ void BoardScreen::_boardModel_progressChangedHandler() {
 void BoardScreen::_autoFill_changeHandler() {
   if (_colorPalette->colorNo().empty()) return;
   _boardModel.setCanPaint(false);
+  _undoHistory.begin(UndoStepKind::Autofill, _colorPalette->selectedColorVO());
   _layersManager->fillLayerByColor(_colorPalette->colorPalette(), true);
   auto layer = _layersManager->activeLayer();
   _boardModel.setProgress(layer ? layer->getFilledPointsByPercent(true) : 0);
   _colorPalette->setFilled(true);
+  _undoHistory.end();
+  _undoBtn_update();
 }
 
 void BoardScreen::_addFireworksOnBoard() {
@@ -709,21 +804,8 @@ void BoardScreen::_addFireworksOnBoard() {
     FirebaseManager::every2ndColoringBookFinished = className;
   }
 
-  _addStarsOnBkgn();
-
-  _fireworksColors.clear();
-  for (const ColorVOPtr& color : _boardModel.contentVO()->colorPalette()) {
-    if (color && !color->colors.empty()) _fireworksColors.push_back(color->colors.front());
-  }
-  _fireworksEmiter->setNumberParticlesGeneratedByOnceClick(kFireworksPerBurst);
-  _fireworksEmiter->generateParticles(_fireworksColors, _boardModel.contentVO()->particleSize,
-                                      kFireworksCelebrationPool);
-  platform::Context* context = _context();
-  if (context == nullptr) return;
-  for (int i = 0; i < kFireworkBursts; ++i) {
-    const double delay = i * (_random() * 500 + 200) + 1000;
-    _fireworkBursts += context->scheduler().setTimeout(delay, [this] { _fireworksBurst(); });
-  }
+  // Stars around the picture and fireworks; back comes again once the stars are in.
+  _celebration->start(*_boardModel.contentVO(), [this] { _setBackBtnEnabled(true); });
 }
 
 void BoardScreen::_vibrate(const std::vector<int>& pattern) {
@@ -736,68 +818,6 @@ void BoardScreen::_vibrate(const std::vector<int>& pattern) {
   } else {
     vibration.vibratePattern(pattern);
   }
-}
-
-void BoardScreen::_fireworksBurst() {
-  const double w = stageW();
-  const double h = stageH();
-  const double x = _random() * w / 2 + w / 4;
-  const double y = _random() * h / 2 + h / 4;
-  _fireworksEmiter->setPosition(x, y);
-  _fireworksEmiter->addParticlesOnBoard();
-}
-
-void BoardScreen::_addStarsOnBkgn() {
-  platform::Context* context = _context();
-  if (context == nullptr) return;
-  _blinksCont->setAlpha(0);
-  const double w = stageW();
-  const double h = stageH();
-  const auto& palette = _boardModel.contentVO()->colorPalette();
-  for (int i = 0; i < kStarsNo; ++i) {
-    const double dx = _random() * 2 - 1;
-    const double dy = _random() * 2 - 1;
-    const double d = w / 3 + _random() * h / 3;
-    const double length = std::hypot(dx, dy);
-    const double ux = length > 0 ? dx / length : 0;
-    const double uy = length > 0 ? dy / length : 0;
-    ParticleAnimAbstractPtr star;
-    if (_random() * 10 < 9) {
-      star = std::make_shared<ParticleFirework>(*context, 3);
-    } else {
-      star = std::make_shared<ParticleBlink>(*context, _random() * 7.5 + 22.5 * k());
-    }
-    star->setPosition(w / 2 + ux * d, h / 2 + uy * d);
-    star->setAlpha(0.5 + _random() * 0.5);
-    star->setRotation(_random() * 180);
-    if (!palette.empty()) {
-      const auto entry = static_cast<std::size_t>(_random() * (palette.size() - 1));
-      const ColorList& colors = palette[entry]->colors;
-      if (!colors.empty()) {
-        star->setColor(colors[static_cast<std::size_t>(_random() * colors.size())]);
-      }
-    }
-    _blinksCont->addChild(star);
-  }
-  platform::TweenOptions options;
-  options.delay = kStarsFadeDelay;
-  options.ease = platform::eases::linear;
-  options.onComplete = [this] { _setBackBtnEnabled(true); };
-  _starsTween =
-      context->tweens().to(_blinksCont, kStarsFadeTime,
-                           {{platform::TweenProperty::Alpha, kStarsAlpha}}, std::move(options));
-}
-
-void BoardScreen::_removeStarsFromBkgn() {
-  if (_starsTween) {
-    _starsTween->kill();
-    _starsTween.reset();
-  }
-  if (!_blinksCont) return;
-  for (const auto& child : _blinksCont->children()) {
-    if (auto particle = std::dynamic_pointer_cast<ParticleAnimAbstract>(child)) particle->dispose();
-  }
-  _blinksCont->removeChildren();
 }
 
 void BoardScreen::_nextColor() {
@@ -989,9 +1009,10 @@ void BoardScreen::dispose() {
   _visibleViewFinderSetTimout.disconnect();
   _calculateFillePointsSetTimeout.disconnect();
   _enterFrame.disconnect();
-  _fireworkBursts.clear();
   _timeouts.clear();
-  _removeStarsFromBkgn();
+  if (_celebration) _celebration->stop();
+  if (_layersManager) _layersManager->setChangeRecorder(nullptr);
+  _undoHistory.clear();
   BlinksManager::dispose();
   if (_layersManager && !_layersManagerDisposed) {
     _layersManagerDisposed = true;

@@ -19,6 +19,7 @@
 #include "screens/boardScreen/emiters/ParticlesEmiter.h"
 #include "screens/boardScreen/emiters/SprayEmiter.h"
 #include "screens/boardScreen/model/BoardModel.h"
+#include "screens/boardScreen/undo/UndoHistory.h"
 #include "utils/view/Screen.h"
 
 namespace pimora {
@@ -34,6 +35,7 @@ class ColorPicker;
 class AutoFill;
 class SpeedUpButton;
 class Switch;
+class Celebration;
 
 /// The screen on which one picture is coloured: it assembles the picture's view, the
 /// emitters and the tools, turns a held finger into glitter in the active region, opens the
@@ -79,6 +81,9 @@ class BoardScreen : public Screen {
   const std::shared_ptr<Switch>& paintingModeTrigger() const { return _paintingModeTrigger; }
   const std::shared_ptr<SpeedUpButton>& speedUpBtn() const { return _speedUpBtn; }
   const platform::ContainerPtr& shareBtn() const { return _shareBtn; }
+  const platform::ContainerPtr& undoBtn() const { return _undoBtn; }
+  const platform::ContainerPtr& restartBtn() const { return _restartBtn; }
+  const UndoHistory& undoHistory() const { return _undoHistory; }
   const std::shared_ptr<ColorPicker>& colorPicker() const { return _colorPicker; }
   const platform::ContainerPtr& blinksCont() const { return _blinksCont; }
   const platform::ContainerPtr& specialButtonsCont() const { return _specialButtonsCont; }
@@ -129,6 +134,15 @@ class BoardScreen : public Screen {
   void _boardModel_speedChangedHandler();
   void _shareBtn_clickHandler();
 
+  // --- Undo and starting again ------------------------------------------------------
+  /// Takes the last step back (a stroke, an autofill or a completed region) while the board
+  /// is ready for painting; the button and Ctrl+Z.
+  void _undo();
+  void _undoBtn_update();
+  void _restartBtn_clickHandler();
+  /// Clears every region, the blinks, the progress, the finished state and the history.
+  void _startAgain();
+
   // --- Opening ---------------------------------------------------------------------
   void _layersManager_vectorContentConvertionCompletedHandler();
   void _layersManager_allImagesLoadCompletedHandler();
@@ -142,11 +156,8 @@ class BoardScreen : public Screen {
   void _boardModel_progressChangedHandler();
   void _autoFill_changeHandler();
   void _addFireworksOnBoard();
-  void _fireworksBurst();
   /// One buzz of a completed region (empty pattern) or a pattern; only where the device can.
   void _vibrate(const std::vector<int>& pattern);
-  void _addStarsOnBkgn();
-  void _removeStarsFromBkgn();
   void _nextColor();
   void _setBackBtnEnabled(bool enabled);
   bool _isFinished() const;
@@ -173,7 +184,6 @@ class BoardScreen : public Screen {
   void _quit();
 
   platform::Context* _context() const;
-  double _random();
 
   // Components.
   BoardModel _boardModel;
@@ -192,6 +202,11 @@ class BoardScreen : public Screen {
   std::shared_ptr<Switch> _paintingModeTrigger;
   std::shared_ptr<SpeedUpButton> _speedUpBtn;
   platform::ContainerPtr _shareBtn;
+  platform::ContainerPtr _undoBtn;
+  platform::ContainerPtr _restartBtn;
+  UndoHistory _undoHistory;
+  /// Stars and fireworks of a finished picture.
+  std::unique_ptr<Celebration> _celebration;
 
   // Containers.
   platform::ContainerPtr _blinksCont;
@@ -218,10 +233,6 @@ class BoardScreen : public Screen {
   platform::ClipPtr _loading;
   platform::ClipPtr _saving;
   platform::DisplayObjectPtr _cover;
-  platform::Connection _fireWorksSetTimeout;
-  platform::Connections _fireworkBursts;
-  std::vector<std::uint32_t> _fireworksColors;
-  platform::TweenPtr _starsTween;
   /// One-shot steps of the opening, completion and leaving sequences.
   platform::Connections _timeouts;
 };

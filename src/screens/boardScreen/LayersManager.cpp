@@ -193,6 +193,7 @@ void LayersManager::buildLayers(const ContentVOPtr& contentVO, const platform::A
   _layersNo = static_cast<unsigned>(std::max(0, n));
 
   _origRect = platform::Rect{x(), y(), W * scaleX(), H * scaleY()};
+  setChangeRecorder(_recorder);
   onVectorContentConvertionCompleted().dispatch();
 }
 
@@ -392,7 +393,9 @@ void LayersManager::fillLayerByColor(const ColorList& colors, bool addBlinks) {
   const double regionH = _activeLayer->layerHeight() * _activeLayer->scaleY();
   platform::Surface pattern(static_cast<int>(regionW), static_cast<int>(regionH));
   platform::fillPattern(pattern, platform::Rect{0, 0, regionW, regionH}, mosaic);
-  platform::copyOver(*working, pattern, 0, 0);
+  // Glitter already painted stays exactly as it is, on top: the mosaic only goes where the
+  // region is still bare (a half-transparent grain over the mosaic would turn to its colour).
+  platform::clearWhereSet(pattern, *working);
   _activeLayer->draw(pattern, _activeLayer->localToGlobal(platform::Point{0, 0}));
 
   if (addBlinks && k > 0) {
@@ -409,6 +412,18 @@ void LayersManager::fillLayerByColor(const ColorList& colors, bool addBlinks) {
   }
 }
 
+void LayersManager::setChangeRecorder(LayerChangeRecorder* recorder) {
+  _recorder = recorder;
+  for (const auto& [name, layer] : _layers_dic) layer->setChangeRecorder(recorder);
+}
+
+void LayersManager::clearContent() {
+  for (const LayerPtr& region : _regions()) {
+    region->clearWorkingBmp();
+    if (_blinkLayer) _blinkLayer->removeBlinks(region->name());
+  }
+}
+
 // --- Stamp, saving and restoring -----------------------------------------------------------
 
 platform::Surface LayersManager::makeStamp() {
@@ -420,14 +435,33 @@ platform::Surface LayersManager::makeStamp() {
   const double k = ScaleManager::contentScaleFactor();
   const double baseWidth = trunc(kStampBaseWidth * ScaleManager::iconWidthMultipler);
   const double baseHeight = baseWidth / pw * ph;
-  platform::Surface stamp(static_cast<int>(trunc(baseWidth * k)),
-                          static_cast<int>(trunc(baseHeight * k)));
-  if (stamp.empty()) return stamp;
-  const double f = stamp.width() / pw;
+  return _renderPicture(static_cast<int>(trunc(baseWidth * k)),
+                        static_cast<int>(trunc(baseHeight * k)), 0);
+}
+
+platform::Surface LayersManager::makeSharePicture(int minWidth) {
+  const LayerPtr preview = layer(LayerName::PREVIEW);
+  if (!preview) return {};
+  const double pw = preview->layerWidth() * preview->scaleX();
+  const double ph = preview->layerHeight() * preview->scaleY();
+  if (!(pw > 0) || !(ph > 0)) return {};
+  const double width = std::max(static_cast<double>(minWidth), trunc(pw));
+  return _renderPicture(static_cast<int>(width), static_cast<int>(trunc(width / pw * ph)),
+                        0xFFFFFFFF);
+}
+
+platform::Surface LayersManager::_renderPicture(int width, int height, std::uint32_t ground) {
+  const LayerPtr preview = layer(LayerName::PREVIEW);
+  if (!preview) return {};
+  const double pw = preview->layerWidth() * preview->scaleX();
+  platform::Surface picture = ground != 0 ? platform::Surface::filled(width, height, ground)
+                                          : platform::Surface(width, height);
+  if (picture.empty() || !(pw > 0)) return picture;
+  const double f = picture.width() / pw;
   platform::Renderer renderer;
-  renderer.renderNode(*_layersCont, stamp,
+  renderer.renderNode(*_layersCont, picture,
                       platform::Matrix{f, 0, 0, f, -preview->x() * f, -preview->y() * f}, true);
-  return stamp;
+  return picture;
 }
 
 void LayersManager::_filesManager_imageLoadedHandler(const std::string& layerName,

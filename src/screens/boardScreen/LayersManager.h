@@ -44,6 +44,8 @@ class LayersManager : public AbstractSprite {
   /// Stamps per fill tile, and their size in base units.
   static constexpr int FILL_STAMPS = 500;
   static constexpr double FILL_STAMP_SIZE = 6;
+  /// The narrowest shared picture in pixels.
+  static constexpr int SHARE_MIN_WIDTH = 1024;
 
   /// A view of width x height pixels (the stage's size), fully transparent, holding the layer
   /// container. The context gives tweens, randomness and the particles' scale.
@@ -75,6 +77,10 @@ class LayersManager : public AbstractSprite {
   /// A new surface with what the layer container shows inside the preview's rectangle, 255
   /// design pixels wide, whatever the zoom and pan; empty without a preview.
   platform::Surface makeStamp();
+  /// The picture to share: what the layer container shows inside the preview's rectangle
+  /// (glitter and blinks, nothing of the board's controls), at least `minWidth` pixels wide
+  /// and never smaller than shown, over white; empty without a preview.
+  platform::Surface makeSharePicture(int minWidth = SHARE_MIN_WIDTH);
 
   /// Draws a particle image (top-left at a stage point) into the active region; dropped
   /// before the layers exist or before a colour is chosen.
@@ -94,6 +100,11 @@ class LayersManager : public AbstractSprite {
   /// Fills the active region at once with a mosaic of stamps of the colours, glitter already
   /// there staying on top; with addBlinks, adds blinks over it.
   void fillLayerByColor(const ColorList& colors, bool addBlinks = true);
+  /// Tells `recorder` (not owned; null for none) what glitter and blinks are about to change
+  /// on every layer, also on layers built later.
+  void setChangeRecorder(LayerChangeRecorder* recorder);
+  /// Empties every region and hands every blink back to the pool: the picture as new.
+  void clearContent();
 
   void dispose() override;
 
@@ -130,6 +141,9 @@ class LayersManager : public AbstractSprite {
   /// The view's scale about a stage point multiplied by factor.
   void _scaleAbout(platform::Point center, double factor);
   std::vector<LayerPtr> _regions() const;
+  /// The layer container inside the preview's rectangle scaled into width x height pixels,
+  /// over `ground` (0 for none); empty without a preview.
+  platform::Surface _renderPicture(int width, int height, std::uint32_t ground);
 
   platform::Context& _context;
   unsigned _width = 0;
@@ -145,6 +159,7 @@ class LayersManager : public AbstractSprite {
   LayerPtr _blinkLayer;
   LayerPtr _overlayLayer;
   platform::Rect _origRect;
+  LayerChangeRecorder* _recorder = nullptr;
   bool _isLightedOn = false;
   platform::TweenPtr _slideTween;
   platform::TweenPtr _fadeTween;

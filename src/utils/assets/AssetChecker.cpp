@@ -173,6 +173,17 @@ const std::vector<std::string_view>& AssetChecker::usedStringIds() {
       "brush_under_your_finger",
       "understand",
       "accelerate_spreading_glitter_for_30_seconds",
+      "ok",
+      "cancel",
+      "grown_up_title",
+      "grown_up_hint",
+      "grown_up_wrong",
+      "start_again_title",
+      "start_again_message",
+      "start_again_confirm",
+      "share_title",
+      "share_saved",
+      "share_failed",
   };
   return ids;
 }

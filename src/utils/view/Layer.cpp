@@ -10,6 +10,7 @@
 #include "utils/managers/AppManager.h"
 #include "utils/managers/BlinksManager.h"
 #include "utils/managers/LocalStorageManager.h"
+#include "utils/view/LayerChangeRecorder.h"
 
 namespace pimora {
 
@@ -80,13 +81,55 @@ void Layer::draw(const platform::Surface& particle, platform::Point point) {
   const std::optional<int> y = toPixel(local.y);
   if (!x || !y) return;
   platform::Surface& working = _workingBmp->surface();
+  if (checkMask && !_maskBmd) return;
+  if (_recorder) {
+    const int x0 = std::max(*x, 0);
+    const int y0 = std::max(*y, 0);
+    const int x1 = static_cast<int>(
+        std::min<long long>(working.width(), static_cast<long long>(*x) + particle.width()));
+    const int y1 = static_cast<int>(
+        std::min<long long>(working.height(), static_cast<long long>(*y) + particle.height()));
+    if (x0 < x1 && y0 < y1) _recorder->willChange(*this, x0, y0, x1, y1);
+  }
   if (checkMask) {
-    if (!_maskBmd) return;
     platform::copyOverMasked(particle, working, *x, *y, *_maskBmd);
   } else {
     platform::copyOver(particle, working, *x, *y);
   }
-  _workingBmp->invalidate();
+  _workingChanged();
+}
+
+void Layer::_workingChanged() { _workingBmp->invalidate(); }
+
+void Layer::writePixels(int x, int y, int width, int height, const std::uint32_t* pixels,
+                        int stride) {
+  if (!_workingBmp) return;
+  platform::Surface& working = _workingBmp->surface();
+  const int x0 = std::max(x, 0);
+  const int y0 = std::max(y, 0);
+  const int x1 = std::min(working.width(), x + width);
+  const int y1 = std::min(working.height(), y + height);
+  if (x0 >= x1 || y0 >= y1) return;
+  working.flush();
+  const auto count = static_cast<std::size_t>(x1 - x0);
+  for (int row = y0; row < y1; ++row) {
+    std::uint32_t* out = working.row(row) + x0;
+    if (pixels == nullptr) {
+      std::fill(out, out + count, 0u);
+    } else {
+      const std::uint32_t* in = pixels + static_cast<std::ptrdiff_t>(row - y) * stride + (x0 - x);
+      std::copy(in, in + count, out);
+    }
+  }
+  working.markDirty();
+  _workingChanged();
+}
+
+void Layer::clearWorkingBmp() {
+  if (!_workingBmp) return;
+  _workingBmp->surface().clear();
+  _filledPoints = 0;
+  _workingChanged();
 }
 
 void Layer::addBlink(const BlinkPtr& blink, platform::Point point, bool useLocalPosition) {
@@ -103,6 +146,7 @@ void Layer::addBlink(const BlinkPtr& blink, platform::Point point, bool useLocal
     addChild(_blinksCont);
   }
   _blinksCont->addChild(blink);
+  if (_recorder) _recorder->blinkAdded(*this, blink);
 }
 
 bool Layer::checkBlinkWithMask(const BlinkPtr& blink, platform::Point point) {

@@ -20,6 +20,8 @@ namespace platform {
 class Context;
 }
 
+class LayerChangeRecorder;
+
 /// One stacked element of the picture on the board: the preview, a colour region, the blink
 /// layer or the overlay. A region shows its own artwork as a background while selected
 /// (pulsing between two flashlight colours while lit), collects landed glitter in its working
@@ -59,6 +61,17 @@ class Layer : public platform::Container {
   /// the working surface: through the mask's alpha when checkMask, whole otherwise. Cut at the
   /// working surface's (and the mask's) edges.
   void draw(const platform::Surface& particle, platform::Point point);
+
+  /// Writes a block of pixels into the working surface: rows of `width` pixels from `pixels`
+  /// (`stride` pixels apart), or transparent pixels when `pixels` is null, at (x, y) in
+  /// layer pixels; cut at the surface's edges. Shown at once, like glitter that lands.
+  void writePixels(int x, int y, int width, int height, const std::uint32_t* pixels, int stride);
+  /// Empties the working surface (nothing is told to the change recorder).
+  void clearWorkingBmp();
+  /// Told before glitter changes the working surface and after a blink is placed; null (the
+  /// default) for none. Not owned; the owner clears it before it goes.
+  void setChangeRecorder(LayerChangeRecorder* recorder) { _recorder = recorder; }
+  LayerChangeRecorder* changeRecorder() const { return _recorder; }
 
   /// Places a blink at a stage point (or a point in this layer's pixels when useLocalPosition)
   /// on top of the blinks container (made on first use as the top child); records the point
@@ -126,6 +139,8 @@ class Layer : public platform::Container {
   /// A stage point in this layer's pixels.
   platform::Point _toLocal(platform::Point stagePoint) const;
   void _countMask();
+  /// The working surface's pixels changed in place: shows them.
+  void _workingChanged();
   void _updatePulse();
   void _stopPulse();
 
@@ -141,6 +156,7 @@ class Layer : public platform::Container {
   std::size_t _maskPointsLength = 0;
   std::size_t _filledPoints = 0;
   platform::TweenPtr _flashLightTimeline;
+  LayerChangeRecorder* _recorder = nullptr;
   bool _disposed = false;
 };
 

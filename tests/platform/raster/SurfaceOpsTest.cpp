@@ -275,3 +275,27 @@ TEST(RenderSurfaceTest, SingularMatrixDrawsNothing) {
 
 }  // namespace
 }  // namespace pimora::platform
+
+namespace pimora::platform {
+namespace {
+
+TEST(ClearWhereSetTest, ClearsOnlyUnderSetPixelsOverTheOverlap) {
+  Surface dst = Surface::filled(4, 3, 0xFF102030);
+  Surface where(3, 4);  // narrower than dst and taller
+  where.setPixel(0, 0, 0xFFFFFFFF);
+  where.setPixel(2, 1, 0x01000000);  // barely set still counts
+  where.setPixel(1, 3, 0xFFFFFFFF);  // below dst: ignored
+  clearWhereSet(dst, where);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      const bool cleared = (x == 0 && y == 0) || (x == 2 && y == 1);
+      EXPECT_EQ(dst.getPixel(x, y), cleared ? 0u : 0xFF102030u) << x << "," << y;
+    }
+  }
+  Surface empty;
+  clearWhereSet(empty, where);  // nothing to do, no crash
+  EXPECT_TRUE(empty.empty());
+}
+
+}  // namespace
+}  // namespace pimora::platform

@@ -6,13 +6,17 @@
 
 namespace pimora {
 
-void ShareManager::shareImage(const platform::Surface& image) {
+std::optional<std::string> ShareManager::shareImage(const platform::Surface& image) {
   const auto services = AppAneManager::services();
-  if (!services) return;
+  if (!services) return std::nullopt;
   platform::ShareService& share = services->share();
+  std::optional<std::string> saved;
   swallowServiceErrors("share", [&] {
-    if (share.available()) share.shareImage(image, SHARE_TEXT, SHARE_TITLE);
+    if (!share.available()) return;
+    share.shareImage(image, SHARE_TEXT, SHARE_TITLE);
+    saved = share.savedTo();
   });
+  return saved;
 }
 
 }  // namespace pimora

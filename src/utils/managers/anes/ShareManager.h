@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/raster/Surface.h"
 
 namespace pimora {
@@ -11,8 +14,10 @@ class ShareManager {
   static constexpr const char* SHARE_TITLE = "Pimora";
 
   /// Opens the share sheet with SHARE_TEXT, `image` and SHARE_TITLE, where the device has
-  /// one; the outcome is not observed and the image is not kept.
-  static void shareImage(const platform::Surface& image);
+  /// one; the outcome is not observed and the image is not kept. Where sharing saves the
+  /// picture into a folder instead (a desktop), the file it wrote, or an empty text when it
+  /// could not; nullopt when there is nothing to tell the user.
+  static std::optional<std::string> shareImage(const platform::Surface& image);
 
   ShareManager() = delete;
 };

@@ -77,10 +77,11 @@ class BoardScreenTest : public AppTest {
     return assets;
   }
 
-  /// Starts the app at 720 x 1280 with the tiny picture to open; `tutorialDone` marks the
-  /// first-run tutorial as seen first.
-  void start(bool tutorialDone = true, const char* picture = "ContentTiny") {
-    makeContext(720, 1280, makePackage());
+  /// Starts the app at width x height (720 x 1280 unless given) with the tiny picture to open;
+  /// `tutorialDone` marks the first-run tutorial as seen first.
+  void start(bool tutorialDone = true, const char* picture = "ContentTiny", int width = 720,
+             int height = 1280) {
+    makeContext(width, height, makePackage());
     context_ = true;
     app_ = std::make_shared<Pimora>(std::string(picture));
     stage().addChild(app_);

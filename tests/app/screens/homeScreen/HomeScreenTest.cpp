@@ -13,8 +13,10 @@
 #include "platform/services/DesktopDeviceApplication.h"
 #include "screens/homeScreen/HomeScreen.h"
 #include "utils/managers/anes/AppAneManager.h"
+#include "utils/managers/anes/RaterManager.h"
 #include "utils/view/ScreensManager.h"
 #include "utils/view/content/Intent.h"
+#include "utils/view/ui/dialogs/MessageDialog.h"
 
 namespace pimora {
 namespace {
@@ -263,6 +265,31 @@ TEST_F(HomeScreenTest, TheRatingPromptIsAskedOnReturnWhenThreeOrSixPicturesAreFi
     EXPECT_EQ(ratingPrompts(), finished == 4 ? 0 : 1) << finished;
     board.reset();
   }
+}
+
+TEST_F(HomeScreenTest, TheRatingPromptIsAskedOncePerCountAndNeverAfterADecline) {
+  auto home = firstHome();
+  auto returnWith = [&](int finished) {
+    LocalStorageManager::getInstance().setData("showRateNo", finished);
+    tapThumb(*home, 0);
+    settle(1500);
+    log_.clear();
+    home = comeBack(board);
+    settle(1500);
+    board.reset();
+    const int prompts = ratingPrompts();
+    // The prompt is the app's dialog: choose "No ! Not even in dreams !" when it shows.
+    if (auto* dialog = dynamic_cast<MessageDialog*>(Dialog::topmost())) {
+      tap(dialog->buttons()[RaterManager::DECLINE_BUTTON]->getBounds().x + 20,
+          dialog->buttons()[RaterManager::DECLINE_BUTTON]->getBounds().y + 20);
+      settle(500);
+    }
+    return prompts;
+  };
+  LocalStorageManager::getInstance().setData(RaterManager::RATE_DECLINED, false);
+  EXPECT_EQ(returnWith(3), 1) << "asked at 3";
+  EXPECT_EQ(LocalStorageManager::getInstance().getData(RaterManager::RATE_DECLINED), true);
+  EXPECT_EQ(returnWith(6), 0) << "declined at 3: never again";
 }
 
 TEST_F(HomeScreenTest, LayoutScalesWithTheStage) {
