@@ -27,7 +27,7 @@ std::string ImportedArtWriter::hex(std::uint32_t colour) {
 
 double ImportedArtWriter::designScale(int pageWidth, int pageHeight) {
   if (pageWidth <= 0 || pageHeight <= 0) return 1;
-  return std::min(DESIGN_WIDTH / pageWidth, DESIGN_HEIGHT / pageHeight);
+  return std::min((DESIGN_WIDTH - 2 * MARGIN) / pageWidth, (DESIGN_HEIGHT - 2 * MARGIN) / pageHeight);
 }
 
 std::optional<std::string> ImportedArtWriter::write(const PieceFinder::Result& pieces,
@@ -35,7 +35,9 @@ std::optional<std::string> ImportedArtWriter::write(const PieceFinder::Result& p
                                                     const std::vector<std::uint32_t>& colours) {
   const int w = pieces.pieces.width, h = pieces.pieces.height;
   const double scale = designScale(w, h);
-  const std::string width = number(w * scale), height = number(h * scale);
+  const double offsetX = std::round((DESIGN_WIDTH - w * scale) / 2);
+  const double offsetY = std::round((DESIGN_HEIGHT - h * scale) / 2);
+  const std::string width = number(DESIGN_WIDTH), height = number(DESIGN_HEIGHT);
 
   std::string svg;
   svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -44,7 +46,7 @@ std::optional<std::string> ImportedArtWriter::write(const PieceFinder::Result& p
          "\" viewBox=\"0 0 " + width + " " + height + "\">\n";
   svg += "  <g id=\"root\">\n    <g id=\"content\">\n";
 
-  const auto lines = PathTracer::trace(pieces.lines, PathTracer::Placement{scale, 0, 0});
+  const auto lines = PathTracer::trace(pieces.lines, PathTracer::Placement{scale, -offsetX, -offsetY});
   if (!lines) return std::nullopt;
   svg += "      <g data-name=\"preview\">\n        <g>\n";
   svg += "          <rect x=\"0\" y=\"0\" width=\"" + width + "\" height=\"" + height +
@@ -69,9 +71,10 @@ std::optional<std::string> ImportedArtWriter::write(const PieceFinder::Result& p
     if (box.empty()) continue;
     // The group sits at the whole design unit just above-left of its pixels (less a unit, as
     // smoothed outlines may bulge a little past them), and draws from there.
-    const double originX = std::max(0.0, std::floor(box.x0 * scale) - 1);
-    const double originY = std::max(0.0, std::floor(box.y0 * scale) - 1);
-    const auto shape = PathTracer::trace(groupMask, PathTracer::Placement{scale, originX, originY});
+    const double originX = std::max(0.0, std::floor(offsetX + box.x0 * scale) - 1);
+    const double originY = std::max(0.0, std::floor(offsetY + box.y0 * scale) - 1);
+    const auto shape = PathTracer::trace(
+        groupMask, PathTracer::Placement{scale, originX - offsetX, originY - offsetY});
     if (!shape) return std::nullopt;
     svg += "      <g data-name=\"colour" + std::to_string(g + 1) + "\" transform=\"translate(" +
            number(originX) + "," + number(originY) + ")\">\n";

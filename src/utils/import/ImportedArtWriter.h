@@ -15,9 +15,11 @@ namespace pimora {
 /// the empty top. Each used child is translated to its place and draws from (0, 0).
 class ImportedArtWriter {
  public:
-  /// The box, in design units, the picture is fitted into (the size of the shipped pictures).
+  /// The picture's size in design units (that of the shipped pictures); the page is fitted
+  /// into it, centred, with a margin of paper all round so round thumbnails show it whole.
   static constexpr double DESIGN_WIDTH = 680;
   static constexpr double DESIGN_HEIGHT = 800;
+  static constexpr double MARGIN = 40;
   /// The colour of the lines.
   static constexpr const char* LINE_COLOUR = "#25343a";
 
