@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/input/KeyName.h"
+
 namespace pimora::platform {
 namespace {
 
@@ -58,13 +60,6 @@ std::optional<double> number(std::string_view token) {
   return value;
 }
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
 std::optional<SwipeDirection> direction(std::string_view token) {
   if (token == "left") return SwipeDirection::Left;
   if (token == "right") return SwipeDirection::Right;
@@ -90,7 +85,9 @@ std::string parseEvent(const std::vector<std::string_view>& tokens, ScriptEvent&
     if (args.empty()) return usage;
     std::string joined;
     for (std::string_view a : args) joined += (joined.empty() ? "" : " ") + std::string(a);
-    event.text = lower(joined);
+    const std::optional<std::string> key = KeyName::parse(joined);
+    if (!key) return "unknown key modifier in '" + joined + "' (use ctrl+, alt+, shift+)";
+    event.text = *key;
     return {};
   }
   if (syntax->ctrl && static_cast<int>(args.size()) == syntax->args + 1) {

@@ -10,6 +10,7 @@
 #include "platform/app/InputMapper.h"
 #include "platform/app/SdlDevice.h"
 #include "platform/display/Renderer.h"
+#include "platform/input/KeyName.h"
 
 namespace pimora::platform {
 namespace {
@@ -24,12 +25,8 @@ double millis(Uint64 counter) {
   return static_cast<double>(counter) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-std::string keyName(SDL_Keycode key) {
-  std::string name = SDL_GetKeyName(key);
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return name;
-}
+/// SDL's name of a key ("Z", "Escape", "Left Ctrl"); KeyName makes it the app's.
+std::string keyName(SDL_Keycode key) { return SDL_GetKeyName(key); }
 
 }  // namespace
 
@@ -175,7 +172,11 @@ int SdlWindow::run(Context& context) {
         case SDL_KEYDOWN:
           if (event.key.repeat) break;
           if (event.key.keysym.sym == SDLK_F11) toggleFullScreen();
-          if (std::string name = keyName(event.key.keysym.sym); !name.empty()) {
+          if (std::string name = KeyName::make(keyName(event.key.keysym.sym),
+                                               (event.key.keysym.mod & KMOD_CTRL) != 0,
+                                               (event.key.keysym.mod & KMOD_ALT) != 0,
+                                               (event.key.keysym.mod & KMOD_SHIFT) != 0);
+              !name.empty()) {
             context.onKey().dispatch(name);
           }
           break;

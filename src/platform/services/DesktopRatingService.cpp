@@ -66,6 +66,15 @@ void DesktopRatingService::showRateDialog() {
   }
 }
 
+void DesktopRatingService::recordDialogEvent(RatingReport event) {
+  if (event == RatingReport::RateChosen || event == RatingReport::DeclineChosen) {
+    Saved saved = load();
+    saved.state = event == RatingReport::RateChosen ? RatingState::Rated : RatingState::Declined;
+    save(saved);
+  }
+  report(event);
+}
+
 DesktopRatingService::Saved DesktopRatingService::load() const {
   Saved saved;
   const auto text = files::readTextFile(stateFile_);

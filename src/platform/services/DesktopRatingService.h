@@ -46,6 +46,8 @@ class DesktopRatingService : public RatingService {
   /// records "rated"; decline records "declined"; later and a box that could not be shown
   /// change nothing.
   void showRateDialog() override;
+  /// Rate chosen records "rated", decline "declined"; every event is reported.
+  void recordDialogEvent(RatingReport event) override;
 
   // What was configured, for tests.
   const RatingTexts& texts() const { return texts_; }

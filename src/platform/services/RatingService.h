@@ -60,6 +60,9 @@ class RatingService {
   virtual void setLastPromptDate(std::int64_t unixMs) = 0;
   /// Shows the service's own dialog with the configured texts.
   virtual void showRateDialog() = 0;
+  /// Records what happened in the app's own rating dialog: DialogDisplayed, DialogCancelled,
+  /// RateChosen (the store page was opened), LaterChosen or DeclineChosen. The base ignores it.
+  virtual void recordDialogEvent(RatingReport event) { (void)event; }
 };
 
 }  // namespace pimora::platform

@@ -226,8 +226,8 @@ void HomeScreen::_transitionInCompleteHandler() {
   if (finished != 3 && finished != 6) return;
   platform::Context* context = stage() ? stage()->context() : nullptr;
   if (!context) return;
-  _connections += context->scheduler().setTimeout(RATE_DELAY_MS, [this] {
-    if (!disposed()) RaterManager::showRateDialog();
+  _connections += context->scheduler().setTimeout(RATE_DELAY_MS, [this, finished] {
+    if (!disposed()) RaterManager::askAfterFinishing(*this, finished);
   });
 }
 

@@ -20,6 +20,7 @@
 #include "utils/view/content/Intent.h"
 #include "utils/view/enum/TransitionDirection.h"
 #include "utils/view/ui/Switch.h"
+#include "utils/view/ui/dialogs/GrownUpGate.h"
 #include "utils/view/ui/scroller/VerticalScroller.h"
 
 namespace pimora {
@@ -286,10 +287,8 @@ void SettingsScreen::_contactBtn_clickHandler() {
 }
 
 void SettingsScreen::_open(const std::string& url) {
-  if (url.empty()) return;
-  platform::Context* context = stage() ? stage()->context() : nullptr;
-  if (!context) return;
-  swallowServiceErrors("url opener", [&] { context->services().urlOpener().open(url); });
+  // Pages and mail leave the app: only after a grown-up has answered the check.
+  GrownUpGate::openUrl(*this, url);
 }
 
 void SettingsScreen::_stage_swipeHandler(platform::GestureEvent& event) {

@@ -21,6 +21,7 @@
 #include "utils/managers/TutorialManager.h"
 #include "utils/managers/anes/AppAneManager.h"
 #include "utils/view/ScreensManager.h"
+#include "utils/view/ui/dialogs/Dialog.h"
 
 namespace pimora::testing {
 
@@ -101,6 +102,7 @@ class AppTest : public ::testing::Test {
     PaletteGenerator::resetForTests();
     AppAneManager::resetForTests();
     TutorialManager::resetForTests();
+    Dialog::resetForTests();
   }
 
   TempDir data_;

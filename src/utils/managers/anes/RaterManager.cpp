@@ -1,12 +1,18 @@
 #include "utils/managers/anes/RaterManager.h"
 
+#include <algorithm>
 #include <array>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/app/Context.h"
 #include "platform/services/DeviceServices.h"
+#include "utils/managers/LocalStorageManager.h"
 #include "utils/managers/anes/AppAneManager.h"
 #include "utils/managers/anes/ServiceCall.h"
+#include "utils/view/ui/dialogs/GrownUpGate.h"
+#include "utils/view/ui/dialogs/MessageDialog.h"
 
 namespace pimora {
 namespace {
@@ -141,20 +147,104 @@ void RaterManager::init() {
   swallowServiceErrors("rating", [&] { rating.applicationLaunched(); });
 }
 
-void RaterManager::showRateDialog() {
+namespace {
+
+bool declined() {
+  return LocalStorageManager::getInstance().getData(RaterManager::RATE_DECLINED) == true;
+}
+
+void record(platform::RatingReport event) {
   const auto services = AppAneManager::services();
   if (!services) return;
+  swallowServiceErrors("rating", [&] { services->rating().recordDialogEvent(event); });
+}
+
+void rateChosen(platform::Container& host) {
+  const std::string page = AppAneManager::settings().storePageUrl;
+  // The store page leaves the app: a grown-up answers first; a cancelled check is "later".
+  auto check = GrownUpGate::ask(host, [page] {
+    const auto services = AppAneManager::services();
+    if (!services) return;
+    if (!page.empty()) {
+      swallowServiceErrors("url opener", [&] { services->urlOpener().open(page); });
+    }
+    record(platform::RatingReport::RateChosen);
+  });
+  if (!check) record(platform::RatingReport::LaterChosen);
+}
+
+void chosen(platform::Container& host, int button) {
+  switch (button) {
+    case RaterManager::RATE_BUTTON:
+      rateChosen(host);
+      break;
+    case RaterManager::DECLINE_BUTTON:
+      LocalStorageManager::getInstance().setData(RaterManager::RATE_DECLINED, true);
+      record(platform::RatingReport::DeclineChosen);
+      break;
+    case RaterManager::LATER_BUTTON:
+      record(platform::RatingReport::LaterChosen);
+      break;
+    default:
+      record(platform::RatingReport::DialogCancelled);
+      break;
+  }
+}
+
+}  // namespace
+
+void RaterManager::askAfterFinishing(platform::Container& host, long long finished) {
+  if (declined()) return;
+  LocalStorageManager& store = LocalStorageManager::getInstance();
+  nlohmann::json asked = store.getData(RATE_ASKED_AT);
+  if (!asked.is_array()) asked = nlohmann::json::array();
+  if (std::find(asked.begin(), asked.end(), finished) != asked.end()) return;
+  if (!showRateDialog(host)) return;
+  asked.push_back(finished);
+  store.setData(RATE_ASKED_AT, asked);
+}
+
+bool RaterManager::showRateDialog(platform::Container& host) {
+  const auto services = AppAneManager::services();
+  if (!services || declined()) return false;
   platform::RatingService& rating = services->rating();
   platform::Context* context = AppAneManager::context();
+  bool shown = false;
+  bool ownDialog = false;
   swallowServiceErrors("rating", [&] {
-    if (!rating.available() || rating.state() == platform::RatingState::Rated) return;
+    if (!rating.available() || rating.state() != platform::RatingState::NotRated) return;
     if (rating.inAppReviewSupported()) {
       rating.requestInAppReview();
       rating.setLastPromptDate(context ? context->scheduler().wallClockMs() : 0);
+      shown = true;
     } else {
-      rating.showRateDialog();
+      ownDialog = true;
     }
   });
+  if (!ownDialog || host.stage() == nullptr) return shown;
+  const std::string language = context ? context->device().language() : DEFAULT_LANGUAGE;
+  const platform::RatingTexts texts = dialogTexts(language);
+  // The panel spaces the parts itself: the message's outer line breaks are left out.
+  const std::size_t first = texts.message.find_first_not_of('\n');
+  const std::size_t last = texts.message.find_last_not_of('\n');
+  const std::string message =
+      first == std::string::npos ? std::string() : texts.message.substr(first, last - first + 1);
+  auto dialog = std::make_shared<MessageDialog>(
+      texts.title, message,
+      std::vector<MessageDialog::Button>{
+          {texts.rateLabel, true}, {texts.laterLabel, false}, {texts.declineLabel, false}});
+  dialog->setName("ratingDialog");
+  std::weak_ptr<platform::DisplayObject> weakHost = host.weak_from_this();
+  dialog->onClosed()
+      .addOnce([weakHost](int button) {
+        if (auto alive = weakHost.lock()) {
+          if (auto* container = alive->asContainer()) chosen(*container, button);
+        }
+      })
+      .release();
+  dialog->open(host);
+  record(platform::RatingReport::DialogDisplayed);
+  return true;
 }
 
 }  // namespace pimora

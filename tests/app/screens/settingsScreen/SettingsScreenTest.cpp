@@ -22,6 +22,7 @@
 #include "screens/settingsScreen/SettingsScreen.h"
 #include "utils/managers/SoundsManager.h"
 #include "utils/view/ui/Switch.h"
+#include "utils/view/ui/dialogs/GrownUpCheck.h"
 #include "utils/view/ui/scroller/VerticalScroller.h"
 
 namespace pimora {
@@ -125,6 +126,18 @@ class SettingsScreenTest : public testing::AppTest {
     }
     scheduler().runFor(16);
     stage().dispatchPointer(platform::PointerPhase::Up, x, y);
+  }
+
+  /// Answers the grown-up check on top, right or wrong, and lets it close.
+  void answerGrownUpCheck(bool right) {
+    auto* check = dynamic_cast<GrownUpCheck*>(Dialog::topmost());
+    ASSERT_NE(check, nullptr) << "no grown-up check is open";
+    scheduler().runFor(400);
+    const auto& choices = check->choices();
+    const std::size_t answer = static_cast<std::size_t>(
+        std::find(choices.begin(), choices.end(), check->answer()) - choices.begin());
+    tap(*check->numberButtons()[right ? answer : (answer + 1) % choices.size()]);
+    scheduler().runFor(400);
   }
 
   void swipe(platform::SwipeDirection direction) {
@@ -243,13 +256,17 @@ TEST_F(SettingsScreenTest, TheMusicSwitchPausesAndRestartsTheMusic) {
   EXPECT_EQ(audio_->count("playMusic"), 1);
 }
 
-TEST_F(SettingsScreenTest, LinksOpenTheConfiguredAddresses) {
+TEST_F(SettingsScreenTest, LinksOpenTheConfiguredAddressesAfterTheGrownUpCheck) {
   open();
   auto settings = startSettings();
   const nlohmann::json links = shippedLinks();
-  tap(*settings->privacyPolicyBtn());
-  tap(*settings->eulaBtn());
-  tap(*settings->contactBtn());
+  for (const auto& button :
+       {settings->privacyPolicyBtn(), settings->eulaBtn(), settings->contactBtn()}) {
+    tap(*button);
+    EXPECT_TRUE(Dialog::isModalOpen());
+    answerGrownUpCheck(true);
+    EXPECT_FALSE(Dialog::isModalOpen());
+  }
   const std::vector<std::string> expected = {
       links.at("privacyPolicyUrl").get<std::string>(),
       links.at("termsOfUseUrl").get<std::string>(),
@@ -314,7 +331,26 @@ TEST_F(SettingsScreenTest, ADragStartedOnALinkOpensNothingButOneOnASwitchToggles
   scroller.scrollTo({0, -10000});
   scheduler().runFor(100);
   tap(*settings->privacyPolicyBtn());
+  answerGrownUpCheck(true);
   EXPECT_EQ(urls_->opened.size(), 1u);
+}
+
+TEST_F(SettingsScreenTest, AWrongAnswerOrACancelOpensNoLinkAndTheCheckCoversTheScreen) {
+  open();
+  auto settings = startSettings();
+  tap(*settings->privacyPolicyBtn());
+  answerGrownUpCheck(false);
+  auto* check = dynamic_cast<GrownUpCheck*>(Dialog::topmost());
+  ASSERT_NE(check, nullptr);
+  // Under the check the screen takes no tap: the sounds switch stays as it was.
+  const bool sounds = settings->soundsSwitch()->checked();
+  tap(*settings->soundsSwitch());
+  EXPECT_EQ(settings->soundsSwitch()->checked(), sounds);
+  scheduler().runFor(GrownUpCheck::WRONG_PAUSE_MS + 100);
+  tap(*check->cancelButton());
+  scheduler().runFor(400);
+  EXPECT_FALSE(Dialog::isModalOpen());
+  EXPECT_TRUE(urls_->opened.empty());
 }
 
 TEST_F(SettingsScreenTest, ATallListScrollsUntilItsLastRowIsInTheWindow) {

@@ -171,7 +171,18 @@ class FakeRating : public platform::RatingService, public Failing {
   void setLastPromptDate(std::int64_t ms) override {
     record("rating.lastPrompt " + std::to_string(ms));
   }
-  void showRateDialog() override { record("rating.dialog"); }
+  void showRateDialog() override { record("rating.serviceDialog"); }
+  /// The app's own dialog: "rating.dialog" when shown, then the choice.
+  void recordDialogEvent(platform::RatingReport event) override {
+    switch (event) {
+      case platform::RatingReport::DialogDisplayed: record("rating.dialog"); break;
+      case platform::RatingReport::RateChosen: record("rating.rate"); break;
+      case platform::RatingReport::LaterChosen: record("rating.later"); break;
+      case platform::RatingReport::DeclineChosen: record("rating.decline"); break;
+      case platform::RatingReport::DialogCancelled: record("rating.cancelled"); break;
+      default: record("rating.other"); break;
+    }
+  }
 
   platform::RatingState ratingState = platform::RatingState::NotRated;
   bool inAppReview = false;
