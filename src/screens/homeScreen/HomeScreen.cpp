@@ -229,7 +229,7 @@ void HomeScreen::_relist(const std::string& tag) {
   const std::vector<std::string> tags = _stripTags();
   _tagList->setDataProvider(tags);
   const auto it = std::find(tags.begin(), tags.end(), tag);
-  _tagList->setSelectedIndex(it == tags.end() ? 0 : static_cast<int>(it - tags.begin()), true, true, 0);
+  _tagList->setSelectedIndex(it == tags.end() ? 0 : static_cast<int>(it - tags.begin()), false, true, 0);
 }
 
 void HomeScreen::_thumbsManager_thumbDeleteHandler(ThumbButton& thumb) {
