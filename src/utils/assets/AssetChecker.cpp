@@ -173,6 +173,14 @@ const std::vector<std::string_view>& AssetChecker::usedStringIds() {
       "brush_under_your_finger",
       "understand",
       "accelerate_spreading_glitter_for_30_seconds",
+      // The user's own pictures: their tag, deleting one, a drop that cannot be imported.
+      "my_pictures",
+      "delete_picture_title",
+      "delete_picture_message",
+      "delete_picture_confirm",
+      "cancel",
+      "import_failed_title",
+      "ok",
   };
   return ids;
 }
