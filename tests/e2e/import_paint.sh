@@ -5,7 +5,9 @@
 #   2. a public-domain colouring page is imported (its name printed, exit 0), into the
 #      storage directory only;
 #   3. it opens with --open-picture, a stroke paints colour 1, and back on the gallery the
-#      saved glitter lies only inside colour 1's region (and no other region has any).
+#      saved glitter lies only inside colour 1's region (and no other region has any);
+#   4. opened again, every colour is filled in turn and the picture celebrates and is
+#      recorded as finished, like a shipped one.
 # Usage: import_paint.sh PIMORA_EXE ASSETS_DIR
 set -euo pipefail
 source "$(dirname "$0")/lib/common.bash"
@@ -87,4 +89,36 @@ for f in "$folder"/shape*.png; do
   [ "$f" = "$folder/shape1.png" ] && continue
   [ "$(convert "$f" -alpha extract -format '%[fx:maxima]' info:)" = 0 ] || fail "glitter landed in $(basename "$f")"
 done
-echo "PASS (glitter inside colour 1: $inside pixels, outside: $outside)"
+
+# 4. Autofill every colour, 3.5 s apart, then back after the celebration.
+read -r aw ah ax ay < <(python3 - "$assets/art/ui/AutoFillBtn.svg" <<'PY'
+import re, sys
+head = open(sys.argv[1], encoding="utf-8").read(2000)
+svg = re.search(r'<svg\b[^>]*>', head).group(0)
+w = float(re.search(r'\bwidth="([\d.]+)', svg).group(1))
+h = float(re.search(r'\bheight="([\d.]+)', svg).group(1))
+at = re.search(r'drawn at \((-?[\d.]+), (-?[\d.]+)\) from the origin', head)
+dx, dy = (float(at.group(1)), float(at.group(2))) if at else (0, 0)
+print(int(w), int(h), int(dx), int(dy))
+PY
+)
+auto_x=$((720 - 130 - aw + ax + aw / 2)); auto_y=$((28 + ay + ah / 2))
+colours="$(grep -c 'data-name="colour' "$data/my_pictures/$name.svg")"
+t=4000
+: >fill.txt
+for c in $(seq 1 "$colours"); do
+  echo "$t click $auto_x $auto_y" >>fill.txt
+  t=$((t + 3500))
+done
+printf '%s screenshot %s\n%s click 69 69\n%s exit\n' "$((t - 1000))" "$work/celebrating.png" "$((t + 6500))" "$((t + 10500))" >>fill.txt
+"$exe" --headless --assets "$assets" --data-dir "$data" --seed 3 --open-picture "$name" --script fill.txt \
+  2>>err.txt || fail "the filling run failed: $(tail -5 err.txt)"
+rec="$(python3 - "$store" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True)
+print(db.execute("SELECT value FROM entries WHERE key = 'ContentMy-apple'").fetchone()[0])
+PY
+)"
+python3 -c 'import json,sys; d=json.loads(sys.argv[1]); assert "finished" in d["tag"] and all(c["filled"] for c in d["colorPalette"]), d' "$rec" ||
+  fail "the imported picture was not recorded as finished: $rec"
+echo "PASS (glitter inside colour 1: $inside pixels, outside: $outside; $colours colours filled)"
