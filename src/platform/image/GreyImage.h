@@ -14,7 +14,9 @@ struct GreyImage {
   GreyImage() = default;
   /// A width x height image filled with `value`.
   GreyImage(int w, int h, std::uint8_t value = 255)
-      : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), value) {}
+      : width(w),
+        height(h),
+        pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), value) {}
 
   bool empty() const { return width <= 0 || height <= 0; }
   std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }

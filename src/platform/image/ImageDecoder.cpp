@@ -13,9 +13,9 @@ namespace pimora::platform {
 ImageDecodeResult decodeGreyImage(std::span<const std::uint8_t> bytes,
                                   const ImageDecodeLimits& limits) {
   if (bytes.size() > limits.maxFileBytes) {
-    return ImageDecodeResult::fail(ImageDecodeError::TooLarge,
-                                   "the file is larger than " +
-                                       std::to_string(limits.maxFileBytes / (1024 * 1024)) + " MB");
+    return ImageDecodeResult::fail(
+        ImageDecodeError::TooLarge,
+        "the file is larger than " + std::to_string(limits.maxFileBytes / (1024 * 1024)) + " MB");
   }
   if (looksLikePng(bytes)) return decodePngGrey(bytes, limits);
   if (looksLikeJpeg(bytes)) return decodeJpegGrey(bytes, limits);
@@ -34,9 +34,9 @@ ImageDecodeResult readGreyImage(const std::filesystem::path& path,
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec) return ImageDecodeResult::fail(ImageDecodeError::Unreadable, "it cannot be read");
   if (size > limits.maxFileBytes) {
-    return ImageDecodeResult::fail(ImageDecodeError::TooLarge,
-                                   "the file is larger than " +
-                                       std::to_string(limits.maxFileBytes / (1024 * 1024)) + " MB");
+    return ImageDecodeResult::fail(
+        ImageDecodeError::TooLarge,
+        "the file is larger than " + std::to_string(limits.maxFileBytes / (1024 * 1024)) + " MB");
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) return ImageDecodeResult::fail(ImageDecodeError::Unreadable, "it cannot be opened");
@@ -49,11 +49,16 @@ ImageDecodeResult readGreyImage(const std::filesystem::path& path,
 
 const char* describe(ImageDecodeError error) {
   switch (error) {
-    case ImageDecodeError::None: return "was read";
-    case ImageDecodeError::NotAnImage: return "is not an image";
-    case ImageDecodeError::Damaged: return "is damaged";
-    case ImageDecodeError::TooLarge: return "is too large";
-    case ImageDecodeError::Unreadable: return "cannot be read";
+    case ImageDecodeError::None:
+      return "was read";
+    case ImageDecodeError::NotAnImage:
+      return "is not an image";
+    case ImageDecodeError::Damaged:
+      return "is damaged";
+    case ImageDecodeError::TooLarge:
+      return "is too large";
+    case ImageDecodeError::Unreadable:
+      return "cannot be read";
   }
   return "cannot be read";
 }

@@ -1,13 +1,13 @@
 #include "platform/image/JpegGreyDecoder.h"
 
 // jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "platform/image/RowDownsampler.h"
 
@@ -84,16 +84,17 @@ ImageDecodeResult decodeJpegGrey(std::span<const std::uint8_t> bytes,
     return ImageDecodeResult::fail(ImageDecodeError::Damaged, "it declares an empty picture");
   if (width > static_cast<JDIMENSION>(limits.maxSide) ||
       height > static_cast<JDIMENSION>(limits.maxSide)) {
-    return ImageDecodeResult::fail(
-        ImageDecodeError::TooLarge,
-        "it is " + std::to_string(width) + "x" + std::to_string(height) +
-            " pixels; the largest that can be imported is " + std::to_string(limits.maxSide) +
-            "x" + std::to_string(limits.maxSide));
+    return ImageDecodeResult::fail(ImageDecodeError::TooLarge,
+                                   "it is " + std::to_string(width) + "x" + std::to_string(height) +
+                                       " pixels; the largest that can be imported is " +
+                                       std::to_string(limits.maxSide) + "x" +
+                                       std::to_string(limits.maxSide));
   }
   // The decoder's own scaling down, as far as it stays at or above the working size.
   const JDIMENSION longer = std::max(width, height);
   unsigned denominator = 1;
-  while (denominator < 8 && longer / (denominator * 2) >= static_cast<JDIMENSION>(limits.workingSide))
+  while (denominator < 8 &&
+         longer / (denominator * 2) >= static_cast<JDIMENSION>(limits.workingSide))
     denominator *= 2;
   if (start(&d, denominator) != Step::Ok)
     return ImageDecodeResult::fail(ImageDecodeError::Damaged, "its JPEG data is damaged");
@@ -124,7 +125,8 @@ ImageDecodeResult decodeJpegGrey(std::span<const std::uint8_t> bytes,
   }
   // libjpeg only warns about data that ends early or does not decode, and fills in grey.
   if (d.error.base.num_warnings > 0)
-    return ImageDecodeResult::fail(ImageDecodeError::Damaged, "its JPEG data is cut off or damaged");
+    return ImageDecodeResult::fail(ImageDecodeError::Damaged,
+                                   "its JPEG data is cut off or damaged");
   return ImageDecodeResult::ok(sampler.finish());
 }
 

@@ -95,15 +95,15 @@ ImageDecodeResult decodePngGrey(std::span<const std::uint8_t> bytes,
   if (width == 0 || height == 0)
     return ImageDecodeResult::fail(ImageDecodeError::Damaged, "it declares an empty picture");
   if (width > maxSide || height > maxSide) {
-    return ImageDecodeResult::fail(
-        ImageDecodeError::TooLarge,
-        "it is " + std::to_string(width) + "x" + std::to_string(height) +
-            " pixels; the largest that can be imported is " + std::to_string(limits.maxSide) +
-            "x" + std::to_string(limits.maxSide));
+    return ImageDecodeResult::fail(ImageDecodeError::TooLarge,
+                                   "it is " + std::to_string(width) + "x" + std::to_string(height) +
+                                       " pixels; the largest that can be imported is " +
+                                       std::to_string(limits.maxSide) + "x" +
+                                       std::to_string(limits.maxSide));
   }
   int outW = 0, outH = 0;
-  RowDownsampler::targetSize(static_cast<int>(width), static_cast<int>(height),
-                             limits.workingSide, outW, outH);
+  RowDownsampler::targetSize(static_cast<int>(width), static_cast<int>(height), limits.workingSide,
+                             outW, outH);
   RowDownsampler sampler(static_cast<int>(width), static_cast<int>(height), outW, outH);
   std::vector<std::uint8_t> grey(width);
   const auto damaged = [] {

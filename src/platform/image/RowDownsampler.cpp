@@ -18,8 +18,7 @@ void RowDownsampler::targetSize(int sourceWidth, int sourceHeight, int workingSi
   height = std::max(1, static_cast<int>(std::lround(sourceHeight * scale)));
 }
 
-RowDownsampler::RowDownsampler(int sourceWidth, int sourceHeight, int targetWidth,
-                               int targetHeight)
+RowDownsampler::RowDownsampler(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight)
     : _sourceWidth(sourceWidth),
       _sourceHeight(sourceHeight),
       _out(targetWidth, targetHeight),
@@ -46,7 +45,8 @@ void RowDownsampler::addRow(int y, const std::uint8_t* grey) {
 void RowDownsampler::_flush() {
   if (_row < 0 || _row >= _out.height) return;
   for (int x = 0; x < _out.width; ++x) {
-    if (_counts[x]) _out.at(x, _row) = static_cast<std::uint8_t>((_sums[x] + _counts[x] / 2) / _counts[x]);
+    if (_counts[x])
+      _out.at(x, _row) = static_cast<std::uint8_t>((_sums[x] + _counts[x] / 2) / _counts[x]);
     _sums[x] = 0;
     _counts[x] = 0;
   }

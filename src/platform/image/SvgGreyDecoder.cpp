@@ -90,18 +90,18 @@ ImageDecodeResult decodeSvgGrey(std::span<const std::uint8_t> bytes,
   const unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   for (int y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
     for (int x = 0; x < width; ++x) {
       // Opaque after the white paint, so premultiplied equals straight.
       const std::uint32_t p = row[x];
-      image.at(x, y) = greyOverWhite(static_cast<std::uint8_t>(p >> 16),
-                                     static_cast<std::uint8_t>(p >> 8),
-                                     static_cast<std::uint8_t>(p), 255);
+      image.at(x, y) =
+          greyOverWhite(static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                        static_cast<std::uint8_t>(p), 255);
     }
   }
   cairo_surface_destroy(surface);
-  if (!drawn)
-    return ImageDecodeResult::fail(ImageDecodeError::Damaged, "its SVG cannot be drawn");
+  if (!drawn) return ImageDecodeResult::fail(ImageDecodeError::Damaged, "its SVG cannot be drawn");
   return ImageDecodeResult::ok(std::move(image));
 }
 

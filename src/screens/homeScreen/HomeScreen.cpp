@@ -9,8 +9,8 @@
 #include "utils/import/LineArtImporter.h"
 #include "utils/import/UserPictureDeleter.h"
 #include "utils/managers/AppManager.h"
-#include "utils/managers/LanguageManager.h"
 #include "utils/managers/ContentManager.h"
+#include "utils/managers/LanguageManager.h"
 #include "utils/managers/LocalStorageManager.h"
 #include "utils/managers/ScaleManager.h"
 #include "utils/managers/SoundsManager.h"
@@ -225,11 +225,13 @@ void HomeScreen::_thumbsManager_thumbClickHandler(ThumbButton& thumb) {
 }
 
 void HomeScreen::_relist(const std::string& tag) {
-  if (auto all = _tabBar->getButtonByName(ContentManager::TAG_ALL)) all->setChecked(true, false, true);
+  if (auto all = _tabBar->getButtonByName(ContentManager::TAG_ALL))
+    all->setChecked(true, false, true);
   const std::vector<std::string> tags = _stripTags();
   _tagList->setDataProvider(tags);
   const auto it = std::find(tags.begin(), tags.end(), tag);
-  _tagList->setSelectedIndex(it == tags.end() ? 0 : static_cast<int>(it - tags.begin()), false, true, 0);
+  _tagList->setSelectedIndex(it == tags.end() ? 0 : static_cast<int>(it - tags.begin()), false,
+                             true, 0);
 }
 
 void HomeScreen::_thumbsManager_thumbDeleteHandler(ThumbButton& thumb) {

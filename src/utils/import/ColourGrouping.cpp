@@ -23,8 +23,8 @@ const std::vector<std::uint32_t>& ColourGrouping::palette() {
 }
 
 std::vector<int> ColourGrouping::assign(const std::vector<std::int64_t>& areas,
-                                        const std::vector<std::set<int>>& neighbours,
-                                        int maxGroups, int& groups) {
+                                        const std::vector<std::set<int>>& neighbours, int maxGroups,
+                                        int& groups) {
   const int count = static_cast<int>(areas.size()) - 1;
   std::vector<int> group(areas.size(), -1);
   groups = 0;

@@ -27,7 +27,8 @@ std::string ImportedArtWriter::hex(std::uint32_t colour) {
 
 double ImportedArtWriter::designScale(int pageWidth, int pageHeight) {
   if (pageWidth <= 0 || pageHeight <= 0) return 1;
-  return std::min((DESIGN_WIDTH - 2 * MARGIN) / pageWidth, (DESIGN_HEIGHT - 2 * MARGIN) / pageHeight);
+  return std::min((DESIGN_WIDTH - 2 * MARGIN) / pageWidth,
+                  (DESIGN_HEIGHT - 2 * MARGIN) / pageHeight);
 }
 
 std::optional<std::string> ImportedArtWriter::write(const PieceFinder::Result& pieces,
@@ -46,7 +47,8 @@ std::optional<std::string> ImportedArtWriter::write(const PieceFinder::Result& p
          "\" viewBox=\"0 0 " + width + " " + height + "\">\n";
   svg += "  <g id=\"root\">\n    <g id=\"content\">\n";
 
-  const auto lines = PathTracer::trace(pieces.lines, PathTracer::Placement{scale, -offsetX, -offsetY});
+  const auto lines =
+      PathTracer::trace(pieces.lines, PathTracer::Placement{scale, -offsetX, -offsetY});
   if (!lines) return std::nullopt;
   svg += "      <g data-name=\"preview\">\n        <g>\n";
   svg += "          <rect x=\"0\" y=\"0\" width=\"" + width + "\" height=\"" + height +
@@ -62,10 +64,8 @@ std::optional<std::string> ImportedArtWriter::write(const PieceFinder::Result& p
   for (int g = groups - 1; g >= 0; --g) {
     for (std::size_t i = 0; i < groupMask.size(); ++i) {
       const std::int32_t piece = pieces.pieces.cells[i];
-      groupMask.cells[i] = piece > 0 && static_cast<std::size_t>(piece) < group.size() &&
-                                   group[piece] == g
-                               ? 1
-                               : 0;
+      groupMask.cells[i] =
+          piece > 0 && static_cast<std::size_t>(piece) < group.size() && group[piece] == g ? 1 : 0;
     }
     const PathTracer::Box box = PathTracer::boundsOf(groupMask);
     if (box.empty()) continue;
@@ -78,7 +78,8 @@ std::optional<std::string> ImportedArtWriter::write(const PieceFinder::Result& p
     if (!shape) return std::nullopt;
     svg += "      <g data-name=\"colour" + std::to_string(g + 1) + "\" transform=\"translate(" +
            number(originX) + "," + number(originY) + ")\">\n";
-    svg += "        <path fill=\"" + hex(colours.empty() ? 0xFFFFFF : colours[g % colours.size()]) + "\" fill-rule=\"evenodd\" d=\"" + *shape + "\"/>\n";
+    svg += "        <path fill=\"" + hex(colours.empty() ? 0xFFFFFF : colours[g % colours.size()]) +
+           "\" fill-rule=\"evenodd\" d=\"" + *shape + "\"/>\n";
     svg += "      </g>\n";
   }
   svg += "      <g data-name=\"top\"/>\n    </g>\n  </g>\n</svg>\n";

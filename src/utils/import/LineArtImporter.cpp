@@ -15,17 +15,22 @@ namespace fs = std::filesystem;
 
 LineArtImporter::Failure LineArtImporter::failureOf(platform::ImageDecodeError error) {
   switch (error) {
-    case platform::ImageDecodeError::None: return Failure::None;
-    case platform::ImageDecodeError::NotAnImage: return Failure::NotAnImage;
-    case platform::ImageDecodeError::Damaged: return Failure::Damaged;
-    case platform::ImageDecodeError::TooLarge: return Failure::TooLarge;
-    case platform::ImageDecodeError::Unreadable: return Failure::Unreadable;
+    case platform::ImageDecodeError::None:
+      return Failure::None;
+    case platform::ImageDecodeError::NotAnImage:
+      return Failure::NotAnImage;
+    case platform::ImageDecodeError::Damaged:
+      return Failure::Damaged;
+    case platform::ImageDecodeError::TooLarge:
+      return Failure::TooLarge;
+    case platform::ImageDecodeError::Unreadable:
+      return Failure::Unreadable;
   }
   return Failure::Unreadable;
 }
 
-std::optional<LineArtImporter::Picture> LineArtImporter::makePicture(const platform::GreyImage& page,
-                                                                      Failure& failure) {
+std::optional<LineArtImporter::Picture> LineArtImporter::makePicture(
+    const platform::GreyImage& page, Failure& failure) {
   const PieceFinder::Options options;
   const PieceFinder::Result found = PieceFinder::find(page, options);
   if (found.count == 0) {
@@ -40,7 +45,8 @@ std::optional<LineArtImporter::Picture> LineArtImporter::makePicture(const platf
       ColourGrouping::assign(found.areas, neighbours, ColourGrouping::MAX_GROUPS, groups);
   const std::vector<std::uint32_t>& palette = ColourGrouping::palette();
   Picture picture;
-  picture.colours.assign(palette.begin(), palette.begin() + std::min<std::size_t>(groups, palette.size()));
+  picture.colours.assign(palette.begin(),
+                         palette.begin() + std::min<std::size_t>(groups, palette.size()));
   auto art = ImportedArtWriter::write(found, group, groups, picture.colours);
   if (!art) {
     failure = Failure::CannotWrite;
@@ -83,21 +89,22 @@ LineArtImporter::Outcome LineArtImporter::importFile(const Request& request) {
   };
   const platform::ImageDecodeResult decoded = platform::readGreyImage(request.file);
   if (!decoded) {
-    return fail(failureOf(decoded.error), shown + " " + platform::describe(decoded.error) + ": " +
-                                              decoded.detail);
+    return fail(failureOf(decoded.error),
+                shown + " " + platform::describe(decoded.error) + ": " + decoded.detail);
   }
   Failure failure = Failure::None;
   const auto picture = makePicture(*decoded.image, failure);
   if (!picture) {
     if (failure == Failure::NoClosedAreas) {
-      return fail(failure, shown + " holds no closed areas to colour: draw dark outlines that "
-                                   "close around each area, on a light ground");
+      return fail(failure, shown +
+                               " holds no closed areas to colour: draw dark outlines that "
+                               "close around each area, on a light ground");
     }
     return fail(failure, shown + " could not be traced into a picture");
   }
   const std::string wanted = request.name.value_or(request.file.stem().string());
-  const std::string name =
-      PictureName::makeUnique(PictureName::makeSafe(wanted), takenNames(request.dataDir, request.assetsDir));
+  const std::string name = PictureName::makeUnique(PictureName::makeSafe(wanted),
+                                                   takenNames(request.dataDir, request.assetsDir));
   UserCatalogue catalogue(request.dataDir);
   const UserCatalogue::Entry entry{name, UserCatalogue::classNameOf(name), picture->colours};
   if (!catalogue.add(entry, picture->art)) {

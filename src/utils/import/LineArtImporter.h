@@ -18,7 +18,15 @@ namespace pimora {
 /// and write the art file and the catalogue record into the storage directory.
 class LineArtImporter {
  public:
-  enum class Failure { None, NotAnImage, Damaged, TooLarge, Unreadable, NoClosedAreas, CannotWrite };
+  enum class Failure {
+    None,
+    NotAnImage,
+    Damaged,
+    TooLarge,
+    Unreadable,
+    NoClosedAreas,
+    CannotWrite
+  };
 
   struct Request {
     std::filesystem::path file;

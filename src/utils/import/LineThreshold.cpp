@@ -32,7 +32,8 @@ int LineThreshold::otsuLevel(const std::array<std::uint32_t, 256>& histogram) {
     sumDark += static_cast<double>(t) * histogram[t];
     const double meanDark = sumDark / weightDark;
     const double meanLight = (sum - sumDark) / weightLight;
-    const double between = weightDark * weightLight * (meanDark - meanLight) * (meanDark - meanLight);
+    const double between =
+        weightDark * weightLight * (meanDark - meanLight) * (meanDark - meanLight);
     if (between > best) {
       best = between;
       level = t;
@@ -43,7 +44,8 @@ int LineThreshold::otsuLevel(const std::array<std::uint32_t, 256>& histogram) {
 
 platform::GreyImage LineThreshold::flattenPaper(const platform::GreyImage& page) {
   if (page.empty()) return page;
-  const int block = std::max(4, static_cast<int>(std::max(page.width, page.height) * kBlockFraction));
+  const int block =
+      std::max(4, static_cast<int>(std::max(page.width, page.height) * kBlockFraction));
   const int bw = (page.width + block - 1) / block;
   const int bh = (page.height + block - 1) / block;
   // The brightest value of each block, then of each block with its neighbours, so a block
@@ -62,7 +64,8 @@ platform::GreyImage LineThreshold::flattenPaper(const platform::GreyImage& page)
       for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
           const int nx = bx + dx, ny = by + dy;
-          if (nx >= 0 && ny >= 0 && nx < bw && ny < bh) level = std::max<int>(level, brightest.at(nx, ny));
+          if (nx >= 0 && ny >= 0 && nx < bw && ny < bh)
+            level = std::max<int>(level, brightest.at(nx, ny));
         }
       }
       paper.at(bx, by) = static_cast<std::uint8_t>(std::max(level, kDarkestPaper));
@@ -104,7 +107,8 @@ Mask LineThreshold::findLines(const platform::GreyImage& page) {
     darkCount += histogram[i];
   }
   if (darkCount == 0 || 255 - darkSum / darkCount < kMinContrast) return lines;
-  for (std::size_t i = 0; i < flat.pixels.size(); ++i) lines.cells[i] = flat.pixels[i] <= level ? 1 : 0;
+  for (std::size_t i = 0; i < flat.pixels.size(); ++i)
+    lines.cells[i] = flat.pixels[i] <= level ? 1 : 0;
   return lines;
 }
 

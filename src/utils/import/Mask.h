@@ -15,7 +15,9 @@ struct Grid {
 
   Grid() = default;
   Grid(int w, int h, T value = T{})
-      : width(w), height(h), cells(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), value) {}
+      : width(w),
+        height(h),
+        cells(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), value) {}
 
   std::size_t size() const { return cells.size(); }
   T at(int x, int y) const { return cells[static_cast<std::size_t>(y) * width + x]; }

@@ -20,7 +20,8 @@ class PictureName {
   static std::string makeSafe(std::string_view text);
   /// `base`, or `base` followed by "-2", "-3", ... : the first not in `taken` (compared
   /// without regard to case, as some file systems do).
-  static std::string makeUnique(const std::string& base, const std::unordered_set<std::string>& taken);
+  static std::string makeUnique(const std::string& base,
+                                const std::unordered_set<std::string>& taken);
   /// Lower-case form used for the `taken` set.
   static std::string key(std::string_view name);
 };

@@ -42,7 +42,8 @@ PieceFinder::Result PieceFinder::findInLines(Mask lines, const Options& options)
   const std::uint32_t radius = static_cast<std::uint32_t>(r) * DistanceField::STRAIGHT;
   const Grid<std::uint32_t> distance = DistanceField::compute(padded);
   Mask seeds(pw, ph, 0);
-  for (std::size_t i = 0; i < seeds.size(); ++i) seeds.cells[i] = distance.cells[i] > radius ? 1 : 0;
+  for (std::size_t i = 0; i < seeds.size(); ++i)
+    seeds.cells[i] = distance.cells[i] > radius ? 1 : 0;
   int count = 0;
   LabelMap labels = Components::label(seeds, count);
   const std::int32_t outside = labels.at(0, 0);

@@ -1,8 +1,7 @@
 #include "utils/import/UserCatalogue.h"
 
-#include <pugixml.hpp>
-
 #include <cstdio>
+#include <pugixml.hpp>
 #include <sstream>
 
 #include "platform/storage/Files.h"
@@ -69,15 +68,18 @@ std::optional<std::string> UserCatalogue::withEntry(std::string_view existing, c
   pugi::xml_document document;
   if (!parse(document, existing)) return std::nullopt;
   pugi::xml_node root = document.document_element();
-  pugi::xml_node content = root.first_child() ? root.insert_child_before("content", root.first_child())
-                                              : root.append_child("content");
+  pugi::xml_node content = root.first_child()
+                               ? root.insert_child_before("content", root.first_child())
+                               : root.append_child("content");
   content.append_attribute("name") = entry.name.c_str();
   content.append_attribute("className") = entry.className.c_str();
   content.append_attribute("visible") = "true";
   content.append_attribute("tag") = (std::string("all,") + TAG).c_str();
   pugi::xml_node palette = content.append_child("palette");
   for (const std::uint32_t colour : entry.colours)
-    palette.append_child("color").append_child(pugi::node_cdata).set_value(hexColour(colour).c_str());
+    palette.append_child("color")
+        .append_child(pugi::node_cdata)
+        .set_value(hexColour(colour).c_str());
   content.append_child("blinksPalette")
       .append_child("color")
       .append_child(pugi::node_cdata)

@@ -12,9 +12,9 @@
 #include "platform/core/Log.h"
 #include "platform/raster/Surface.h"
 #include "platform/storage/Files.h"
+#include "utils/import/UserCatalogue.h"
 #include "utils/managers/AppManager.h"
 #include "utils/managers/LocalStorageManager.h"
-#include "utils/import/UserCatalogue.h"
 #include "utils/managers/PaletteGenerator.h"
 
 namespace pimora {
@@ -519,7 +519,9 @@ void ContentManager::_mergeUserCatalogue() {
   if (platform::files::fileExists(file)) {
     const pugi::xml_parse_result result = document->load_file(file.c_str());
     readable = result && std::string_view(document->document_element().name()) == "contents";
-    if (!readable) platform::log::warn("ContentManager: your pictures' catalogue " + file.string() + " is damaged; they are not shown");
+    if (!readable)
+      platform::log::warn("ContentManager: your pictures' catalogue " + file.string() +
+                          " is damaged; they are not shown");
   }
   std::vector<ContentVOPtr> mine;
   std::unordered_set<std::string> listed;
@@ -532,9 +534,10 @@ void ContentManager::_mergeUserCatalogue() {
       } else {
         record = _readContent(node);
         if (!record) continue;
-        const bool taken = s.byClassName.count(record->className) > 0 ||
-                           std::any_of(s.content.begin(), s.content.end(),
-                                       [&](const ContentVOPtr& r) { return r->name == record->name; });
+        const bool taken =
+            s.byClassName.count(record->className) > 0 ||
+            std::any_of(s.content.begin(), s.content.end(),
+                        [&](const ContentVOPtr& r) { return r->name == record->name; });
         if (taken || listed.count(record->className)) {
           platform::log::warn("ContentManager: skipping your picture \"" + record->name +
                               "\": a picture of that name is already listed");
@@ -568,8 +571,9 @@ void ContentManager::_mergeUserCatalogue() {
     s.tags.erase(tag);
   } else if (!mine.empty() && tag == s.tags.end()) {
     // After the three tags of fixed roles, so the strip shows it right after "all".
-    s.tags.insert(s.tags.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(3, s.tags.size())),
-                  TAG_MY_PICTURES);
+    s.tags.insert(
+        s.tags.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(3, s.tags.size())),
+        TAG_MY_PICTURES);
   }
 }
 

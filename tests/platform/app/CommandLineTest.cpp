@@ -129,11 +129,15 @@ TEST(CommandLine, ImportTakesAFileAndANameAndRunsAlone) {
   ASSERT_TRUE(cl);
   EXPECT_EQ(cl->importFile, std::filesystem::path("page.png"));
   EXPECT_EQ(cl->importName, std::string("My cat"));
-  struct Case { std::vector<std::string> args; const char* says; };
-  for (const Case& c : {Case{{"--name", "x"}, "--name works only with --import"},
-                        Case{{"--import"}, "--import needs a value"},
-                        Case{{"--import", "a.png", "--headless"}, "--import runs no app"},
-                        Case{{"--import", "a.png", "--open-picture", "Sun01"}, "--import runs no app"}}) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  for (const Case& c :
+       {Case{{"--name", "x"}, "--name works only with --import"},
+        Case{{"--import"}, "--import needs a value"},
+        Case{{"--import", "a.png", "--headless"}, "--import runs no app"},
+        Case{{"--import", "a.png", "--open-picture", "Sun01"}, "--import runs no app"}}) {
     std::string error;
     EXPECT_FALSE(parse(c.args, &error));
     EXPECT_NE(error.find(c.says), std::string::npos) << error;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -8,8 +9,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "platform/image/ImageDecoder.h"
 #include "platform/image/RowDownsampler.h"
@@ -83,7 +82,9 @@ Bytes makeJpeg(int width, int height, const std::function<std::uint8_t(int, int)
 }
 
 Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
-Bytes firstHalf(const Bytes& b) { return Bytes(b.begin(), b.begin() + static_cast<long>(b.size() / 2)); }
+Bytes firstHalf(const Bytes& b) {
+  return Bytes(b.begin(), b.begin() + static_cast<long>(b.size() / 2));
+}
 
 /// A black bar across the middle third of the rows, on white.
 std::uint8_t bar(int, int y, int height) { return y >= height / 3 && y < 2 * height / 3 ? 0 : 255; }
@@ -101,30 +102,71 @@ struct DecodeCase {
 
 TEST(ImageDecoder, RecognisesEachFormatByContentAndReportsEachFault) {
   const std::vector<DecodeCase> cases = {
-      {"grey png", [] { return makePng(60, 30, false, false, [](int x, int y) { return std::pair{bar(x, y, 30), std::uint8_t(255)}; }); },
+      {"grey png",
+       [] {
+         return makePng(60, 30, false, false, [](int x, int y) {
+           return std::pair{bar(x, y, 30), std::uint8_t(255)};
+         });
+       },
        ImageDecodeError::None, 60, 30},
-      {"interlaced png", [] { return makePng(60, 30, false, true, [](int x, int y) { return std::pair{bar(x, y, 30), std::uint8_t(255)}; }); },
+      {"interlaced png",
+       [] {
+         return makePng(60, 30, false, true, [](int x, int y) {
+           return std::pair{bar(x, y, 30), std::uint8_t(255)};
+         });
+       },
        ImageDecodeError::None, 60, 30},
-      {"png larger than the working size", [] { return makePng(3000, 1500, false, false, [](int x, int y) { return std::pair{bar(x, y, 1500), std::uint8_t(255)}; }); },
+      {"png larger than the working size",
+       [] {
+         return makePng(3000, 1500, false, false, [](int x, int y) {
+           return std::pair{bar(x, y, 1500), std::uint8_t(255)};
+         });
+       },
        ImageDecodeError::None, 1000, 500},
       {"jpeg", [] { return makeJpeg(64, 32, [](int x, int y) { return bar(x, y, 32); }); },
        ImageDecodeError::None, 64, 32},
-      {"jpeg scaled by the decoder", [] { return makeJpeg(4100, 80, [](int x, int y) { return bar(x, y, 80); }); },
+      {"jpeg scaled by the decoder",
+       [] { return makeJpeg(4100, 80, [](int x, int y) { return bar(x, y, 80); }); },
        ImageDecodeError::None, 1000, 20},
-      {"svg drawn at the working size", [] { return text(kSvgBar); }, ImageDecodeError::None, 1000, 500},
-      {"png wider than the limit", [] { return makePng(8001, 2, false, false, [](int, int) { return std::pair{std::uint8_t(255), std::uint8_t(255)}; }); },
+      {"svg drawn at the working size", [] { return text(kSvgBar); }, ImageDecodeError::None, 1000,
+       500},
+      {"png wider than the limit",
+       [] {
+         return makePng(8001, 2, false, false, [](int, int) {
+           return std::pair{std::uint8_t(255), std::uint8_t(255)};
+         });
+       },
        ImageDecodeError::TooLarge},
-      {"jpeg taller than the limit", [] { return makeJpeg(8, 8001, [](int, int) { return std::uint8_t(255); }); },
+      {"jpeg taller than the limit",
+       [] { return makeJpeg(8, 8001, [](int, int) { return std::uint8_t(255); }); },
        ImageDecodeError::TooLarge},
-      {"cut-off png", [] { return firstHalf(makePng(60, 60, false, false, [](int x, int y) { return std::pair{std::uint8_t(x * 4 + y), std::uint8_t(255)}; })); },
+      {"cut-off png",
+       [] {
+         return firstHalf(makePng(60, 60, false, false, [](int x, int y) {
+           return std::pair{std::uint8_t(x * 4 + y), std::uint8_t(255)};
+         }));
+       },
        ImageDecodeError::Damaged},
-      {"cut-off jpeg", [] { return firstHalf(makeJpeg(64, 64, [](int x, int y) { return std::uint8_t(x * 3 + y); })); },
+      {"cut-off jpeg",
+       [] {
+         return firstHalf(makeJpeg(64, 64, [](int x, int y) { return std::uint8_t(x * 3 + y); }));
+       },
        ImageDecodeError::Damaged},
-      {"png signature only", [] { return Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}; }, ImageDecodeError::Damaged},
-      {"broken svg", [] { return text("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\"><rect</svg"); }, ImageDecodeError::Damaged},
-      {"svg without a size", [] { return text("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"5\" height=\"5\"/></svg>"); }, ImageDecodeError::Damaged},
-      {"plain text", [] { return text("a shopping list: milk, apples"); }, ImageDecodeError::NotAnImage},
-      {"xml that is not svg", [] { return text("<?xml version=\"1.0\"?><contents/>"); }, ImageDecodeError::NotAnImage},
+      {"png signature only", [] { return Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}; },
+       ImageDecodeError::Damaged},
+      {"broken svg",
+       [] { return text("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\"><rect</svg"); },
+       ImageDecodeError::Damaged},
+      {"svg without a size",
+       [] {
+         return text(
+             "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"5\" height=\"5\"/></svg>");
+       },
+       ImageDecodeError::Damaged},
+      {"plain text", [] { return text("a shopping list: milk, apples"); },
+       ImageDecodeError::NotAnImage},
+      {"xml that is not svg", [] { return text("<?xml version=\"1.0\"?><contents/>"); },
+       ImageDecodeError::NotAnImage},
       {"no bytes", [] { return Bytes{}; }, ImageDecodeError::NotAnImage},
   };
   for (const DecodeCase& c : cases) {
@@ -162,11 +204,15 @@ TEST(ImageDecoder, TransparentPaperReadsAsWhiteAndInkKeepsItsShade) {
 }
 
 TEST(ImageDecoder, FilesAreCheckedBeforeTheyAreRead) {
-  const auto dir = std::filesystem::temp_directory_path() / ("pimora-image-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("pimora-image-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto file = dir / "page.png";
-  const Bytes png = makePng(40, 20, false, false, [](int x, int y) { return std::pair{bar(x, y, 20), std::uint8_t(255)}; });
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  const Bytes png = makePng(40, 20, false, false, [](int x, int y) {
+    return std::pair{bar(x, y, 20), std::uint8_t(255)};
+  });
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 
   EXPECT_TRUE(readGreyImage(file));
   ImageDecodeLimits tight;
@@ -179,13 +225,18 @@ TEST(ImageDecoder, FilesAreCheckedBeforeTheyAreRead) {
 
 TEST(ImageDecoder, SvgCannotReadOtherFiles) {
   // A drawing that points at a local picture: drawn without it, the page stays white.
-  const auto dir = std::filesystem::temp_directory_path() / ("pimora-svgref-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("pimora-svgref-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  const Bytes png = makePng(10, 10, false, false, [](int, int) { return std::pair{std::uint8_t(0), std::uint8_t(255)}; });
-  std::ofstream(dir / "black.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                          "width=\"10\" height=\"10\"><image width=\"10\" height=\"10\" xlink:href=\"file://" +
-                          (dir / "black.png").string() + "\"/></svg>";
+  const Bytes png = makePng(10, 10, false, false, [](int, int) {
+    return std::pair{std::uint8_t(0), std::uint8_t(255)};
+  });
+  std::ofstream(dir / "black.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  const std::string svg =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+      "width=\"10\" height=\"10\"><image width=\"10\" height=\"10\" xlink:href=\"file://" +
+      (dir / "black.png").string() + "\"/></svg>";
   const ImageDecodeResult result = decodeGreyImage(text(svg));
   std::filesystem::remove_all(dir);
   ASSERT_TRUE(result.image) << result.detail;
@@ -206,7 +257,9 @@ TEST(RowDownsampler, AveragesTheSourcePixelsOfEachTargetPixel) {
 }
 
 TEST(RowDownsampler, TargetSizeKeepsSmallPagesAndTheAspectOfLargeOnes) {
-  struct Case { int w, h, side, outW, outH; };
+  struct Case {
+    int w, h, side, outW, outH;
+  };
   for (const Case c : {Case{800, 600, 1000, 800, 600}, Case{4000, 2000, 1000, 1000, 500},
                        Case{2000, 8000, 1000, 250, 1000}, Case{8000, 3, 1000, 1000, 1}}) {
     int w = 0, h = 0;

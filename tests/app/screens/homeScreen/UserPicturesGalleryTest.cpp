@@ -27,7 +27,8 @@ class UserPicturesGalleryTest : public testing::GalleryTest {
     return dataDir_;
   }
   std::string importPage(const char* file) {
-    const auto outcome = LineArtImporter::importFile({fixture(file), {}, dataDir(), PIMORA_TEST_ASSETS});
+    const auto outcome =
+        LineArtImporter::importFile({fixture(file), {}, dataDir(), PIMORA_TEST_ASSETS});
     EXPECT_TRUE(outcome.ok()) << outcome.message;
     return outcome.name;
   }
@@ -66,7 +67,8 @@ TEST_F(UserPicturesGalleryTest, OnlyImportedPicturesHaveADeleteButtonAndItDoesNo
   int opened = 0, deleting = 0;
   platform::Connections connections;
   connections += screen->thumbsManager()->onThumbClickSignal().add([&](ThumbButton&) { ++opened; });
-  connections += screen->thumbsManager()->onThumbDeleteSignal().add([&](ThumbButton&) { ++deleting; });
+  connections +=
+      screen->thumbsManager()->onThumbDeleteSignal().add([&](ThumbButton&) { ++deleting; });
   tap(*thumbs[0]->deleteButton());
   EXPECT_EQ(deleting, 1);
   EXPECT_EQ(opened, 0);
@@ -87,8 +89,8 @@ TEST_F(UserPicturesGalleryTest, TheConfirmationDecidesWhetherThePictureGoes) {
     settle(1000);
     const bool gone = answer == 0;
     EXPECT_EQ(ContentManager::getContentByClassName("Contentpear_bw") == nullptr, gone);
-    const std::vector<std::string> left =
-        gone ? std::vector<std::string>{"apple_bw"} : std::vector<std::string>{"pear_bw", "apple_bw"};
+    const std::vector<std::string> left = gone ? std::vector<std::string>{"apple_bw"}
+                                               : std::vector<std::string>{"pear_bw", "apple_bw"};
     EXPECT_EQ(UserCatalogue(dataDir()).names(), left);
   }
   // The gallery shows what is left of the user's pictures.
@@ -110,7 +112,8 @@ TEST_F(UserPicturesGalleryTest, ADroppedDrawingIsShownUnderMyPicturesAndABadFile
   settle();
   auto* notice = dynamic_cast<MessageDialog*>(Dialog::topmost());
   ASSERT_NE(notice, nullptr);
-  EXPECT_NE(notice->message().find("README is not an image"), std::string::npos) << notice->message();
+  EXPECT_NE(notice->message().find("README is not an image"), std::string::npos)
+      << notice->message();
   EXPECT_EQ(UserCatalogue(dataDir()).names(), std::vector<std::string>{"milk_bw"});
 }
 

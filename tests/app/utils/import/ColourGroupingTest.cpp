@@ -1,10 +1,9 @@
-#include "utils/import/ColourGrouping.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "app/utils/import/ImportTestSupport.h"
+#include "utils/import/ColourGrouping.h"
 #include "utils/import/PieceAdjacency.h"
 #include "utils/import/PieceFinder.h"
 
@@ -33,9 +32,23 @@ TEST(ColourGrouping, NeighboursGetDifferentColoursWithinTheLimit) {
   const std::vector<GroupCase> cases = {
       {"one piece", {0, 50}, {}, 10, 1, true},
       {"a path of four", {0, 40, 30, 20, 10}, {{1, 2}, {2, 3}, {3, 4}}, 10, 4, true},
-      {"a wheel: hub and six spokes in a ring", {0, 100, 10, 10, 10, 10, 10, 10},
-       {{1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 2}},
-       3, 3, true},
+      {"a wheel: hub and six spokes in a ring",
+       {0, 100, 10, 10, 10, 10, 10, 10},
+       {{1, 2},
+        {1, 3},
+        {1, 4},
+        {1, 5},
+        {1, 6},
+        {1, 7},
+        {2, 3},
+        {3, 4},
+        {4, 5},
+        {5, 6},
+        {6, 7},
+        {7, 2}},
+       3,
+       3,
+       true},
       {"twenty pieces in a row share ten colours", std::vector<std::int64_t>(21, 5),
        [] {
          std::vector<std::pair<int, int>> e;
@@ -43,8 +56,12 @@ TEST(ColourGrouping, NeighboursGetDifferentColoursWithinTheLimit) {
          return e;
        }(),
        10, 10, true},
-      {"five all touching with four colours cannot all differ", {0, 50, 40, 30, 20, 10},
-       {{1, 2}, {1, 3}, {1, 4}, {1, 5}, {2, 3}, {2, 4}, {2, 5}, {3, 4}, {3, 5}, {4, 5}}, 4, 4, false},
+      {"five all touching with four colours cannot all differ",
+       {0, 50, 40, 30, 20, 10},
+       {{1, 2}, {1, 3}, {1, 4}, {1, 5}, {2, 3}, {2, 4}, {2, 5}, {3, 4}, {3, 5}, {4, 5}},
+       4,
+       4,
+       false},
   };
   for (const GroupCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,7 +110,8 @@ TEST(PieceAdjacency, PiecesAcrossALineAreNeighboursAndFarOnesAreNot) {
   ASSERT_EQ(found.count, 4);
   const auto at = [&](int x, int y) { return found.pieces.at(x, y); };
   const int a = at(70, 100), b = at(170, 100), c = at(270, 100), far = at(520, 100);
-  const auto n = PieceAdjacency::find(found.pieces, found.count, 4 * PieceFinder::gapRadius(600, {}));
+  const auto n =
+      PieceAdjacency::find(found.pieces, found.count, 4 * PieceFinder::gapRadius(600, {}));
   EXPECT_TRUE(n[a].count(b));
   EXPECT_TRUE(n[b].count(c));
   EXPECT_FALSE(n[a].count(c));

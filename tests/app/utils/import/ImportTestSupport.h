@@ -10,7 +10,8 @@
 namespace pimora::testing {
 
 /// A white page of the given size with black ink drawn by `draw` (line width 4 unless set).
-inline platform::GreyImage drawPage(int width, int height, const std::function<void(cairo_t*)>& draw) {
+inline platform::GreyImage drawPage(int width, int height,
+                                    const std::function<void(cairo_t*)>& draw) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 1, 1, 1);
@@ -44,7 +45,8 @@ inline void line(cairo_t* cr, double x0, double y0, double x1, double y1) {
 }
 
 /// How many pixels of the label map inside the rectangle carry each label (index = label).
-inline std::vector<int> labelsIn(const LabelMap& labels, int x0, int y0, int x1, int y1, int count) {
+inline std::vector<int> labelsIn(const LabelMap& labels, int x0, int y0, int x1, int y1,
+                                 int count) {
   std::vector<int> seen(static_cast<std::size_t>(count) + 1, 0);
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) ++seen[labels.at(x, y)];

@@ -24,7 +24,8 @@ TEST(PathTracer, TracesAMaskIntoAnOutlineThatCoversTheSamePixels) {
   Mask mask(200, 120, 0);
   for (int y = 0; y < 120; ++y)
     for (int x = 0; x < 200; ++x) {
-      const bool square = x >= 10 && x < 90 && y >= 20 && y < 100 && !(x >= 35 && x < 65 && y >= 45 && y < 75);
+      const bool square =
+          x >= 10 && x < 90 && y >= 20 && y < 100 && !(x >= 35 && x < 65 && y >= 45 && y < 75);
       const bool disc = (x - 150) * (x - 150) + (y - 60) * (y - 60) < 35 * 35;
       mask.at(x, y) = square || disc ? 1 : 0;
     }
@@ -32,8 +33,10 @@ TEST(PathTracer, TracesAMaskIntoAnOutlineThatCoversTheSamePixels) {
   ASSERT_TRUE(d);
   ASSERT_FALSE(d->empty());
   platform::SvgDocument svg;
-  ASSERT_TRUE(svg.loadString("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"120\">"
-                             "<path fill-rule=\"evenodd\" fill=\"#000\" d=\"" + *d + "\"/></svg>"));
+  ASSERT_TRUE(
+      svg.loadString("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"120\">"
+                     "<path fill-rule=\"evenodd\" fill=\"#000\" d=\"" +
+                     *d + "\"/></svg>"));
   platform::Surface drawn(200, 120);
   ASSERT_TRUE(svg.renderDocument(drawn, 1));
   int differ = 0, set = 0;
@@ -117,14 +120,18 @@ TEST_F(ImportedArtWriterTest, WritesAPictureTheBoardReadsWithOneRegionPerColourI
   const double s = ImportedArtWriter::designScale(500, 200);
   const double ox = std::round((ImportedArtWriter::DESIGN_WIDTH - 500 * s) / 2);
   const double oy = std::round((ImportedArtWriter::DESIGN_HEIGHT - 200 * s) / 2);
-  for (const auto& [x, y] : {std::pair{80, 100}, std::pair{195, 100}, std::pair{310, 100}, std::pair{425, 100}}) {
+  for (const auto& [x, y] :
+       {std::pair{80, 100}, std::pair{195, 100}, std::pair{310, 100}, std::pair{425, 100}}) {
     const int piece = found.pieces.at(x, y);
     ASSERT_GT(piece, 0);
-    const std::uint32_t px = drawn.getPixel(static_cast<int>(ox + x * s), static_cast<int>(oy + y * s));
+    const std::uint32_t px =
+        drawn.getPixel(static_cast<int>(ox + x * s), static_cast<int>(oy + y * s));
     EXPECT_EQ(px & 0xFFFFFF, colours[group[piece]]) << x << "," << y;
   }
   // The lines are drawn dark, the paper white.
-  EXPECT_EQ(drawn.getPixel(static_cast<int>(ox + 140 * s), static_cast<int>(oy + 100 * s)) & 0xFFFFFF, 0x25343Au);
+  EXPECT_EQ(
+      drawn.getPixel(static_cast<int>(ox + 140 * s), static_cast<int>(oy + 100 * s)) & 0xFFFFFF,
+      0x25343Au);
   EXPECT_EQ(drawn.getPixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
 }
 

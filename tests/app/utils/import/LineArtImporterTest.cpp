@@ -1,5 +1,3 @@
-#include "utils/import/LineArtImporter.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +5,7 @@
 
 #include "app/support/AppTestSupport.h"
 #include "platform/image/ImageDecoder.h"
+#include "utils/import/LineArtImporter.h"
 #include "utils/import/UserCatalogue.h"
 
 namespace pimora {
@@ -26,15 +25,15 @@ struct PageCase {
 // Real colouring pages (see tests/fixtures/import/README for where each comes from).
 TEST(LineArtImporter, FindsTheAreasAPersonCountsOnRealPages) {
   const std::vector<PageCase> pages = {
-      {"apple_bw.svg", 4, 0},         // body, stem, the leaf's two halves
-      {"pear_bw.svg", 3, 0},          // body, stem, leaf
-      {"strawberry_bw.svg", 2, 0},    // berry, the crown of leaves
-      {"strawberry_scan.jpg", 2, 0},  // the same page scanned on grey, unevenly lit paper
-      {"milk_bw.svg", 5, 1},          // cap, two roof sides, front, side
-      {"sheep_pecorella.svg", 1, 0},  // the fleece (head and legs are solid ink)
+      {"apple_bw.svg", 4, 0},             // body, stem, the leaf's two halves
+      {"pear_bw.svg", 3, 0},              // body, stem, leaf
+      {"strawberry_bw.svg", 2, 0},        // berry, the crown of leaves
+      {"strawberry_scan.jpg", 2, 0},      // the same page scanned on grey, unevenly lit paper
+      {"milk_bw.svg", 5, 1},              // cap, two roof sides, front, side
+      {"sheep_pecorella.svg", 1, 0},      // the fleece (head and legs are solid ink)
       {"daisy_juliane_krug.svg", 20, 2},  // twenty petals round a solid centre
-      {"two_rooms_gap.png", 2, 0},    // two rooms, a 1 % gap in the wall between them
-      {"two_rooms_doorway.png", 1, 0},  // the same with a 6 % doorway: one area
+      {"two_rooms_gap.png", 2, 0},        // two rooms, a 1 % gap in the wall between them
+      {"two_rooms_doorway.png", 1, 0},    // the same with a 6 % doorway: one area
   };
   for (const PageCase& page : pages) {
     SCOPED_TRACE(page.file);
@@ -85,8 +84,9 @@ class LineArtImporterFiles : public ::testing::Test {
 };
 
 TEST_F(LineArtImporterFiles, WritesThePictureOnlyIntoTheStorageDirectory) {
-  const auto before = std::distance(fs::directory_iterator(fs::path(PIMORA_TEST_ASSETS) / "art/pictures"),
-                                    fs::directory_iterator{});
+  const auto before =
+      std::distance(fs::directory_iterator(fs::path(PIMORA_TEST_ASSETS) / "art/pictures"),
+                    fs::directory_iterator{});
   const auto outcome = import(fixture("apple_bw.svg"), std::string("../../Apple of my eye"));
   ASSERT_TRUE(outcome.ok()) << outcome.message;
   EXPECT_EQ(outcome.name, "Apple-of-my-eye");
@@ -128,20 +128,28 @@ TEST_F(LineArtImporterFiles, SaysWhyAFileMakesNoPictureAndWritesNothing) {
     const char* says;
   };
   const std::vector<Case> cases = {
-      {"text", write("notes.png", "just some notes"), LineArtImporter::Failure::NotAnImage, "is not an image"},
-      {"cut off", write("cut.png", png.substr(0, png.size() / 2)), LineArtImporter::Failure::Damaged, "is damaged"},
-      {"too large", write("huge.svg", std::string(65u * 1024 * 1024, ' ')), LineArtImporter::Failure::TooLarge, "is too large"},
-      {"no closed areas", write("open.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
-                                            "<path d=\"M10,10 L10,90 L90,90 L90,10\" fill=\"none\" stroke=\"#000\" stroke-width=\"3\"/></svg>"),
+      {"text", write("notes.png", "just some notes"), LineArtImporter::Failure::NotAnImage,
+       "is not an image"},
+      {"cut off", write("cut.png", png.substr(0, png.size() / 2)),
+       LineArtImporter::Failure::Damaged, "is damaged"},
+      {"too large", write("huge.svg", std::string(65u * 1024 * 1024, ' ')),
+       LineArtImporter::Failure::TooLarge, "is too large"},
+      {"no closed areas",
+       write("open.svg",
+             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
+             "<path d=\"M10,10 L10,90 L90,90 L90,10\" fill=\"none\" stroke=\"#000\" "
+             "stroke-width=\"3\"/></svg>"),
        LineArtImporter::Failure::NoClosedAreas, "holds no closed areas"},
-      {"missing", inputs_.path() / "nowhere.png", LineArtImporter::Failure::Unreadable, "cannot be read"},
+      {"missing", inputs_.path() / "nowhere.png", LineArtImporter::Failure::Unreadable,
+       "cannot be read"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto outcome = import(c.file);
     EXPECT_EQ(outcome.failure, c.failure);
     EXPECT_NE(outcome.message.find(c.says), std::string::npos) << outcome.message;
-    EXPECT_NE(outcome.message.find(c.file.filename().string()), std::string::npos) << outcome.message;
+    EXPECT_NE(outcome.message.find(c.file.filename().string()), std::string::npos)
+        << outcome.message;
     EXPECT_TRUE(outcome.name.empty());
   }
   EXPECT_TRUE(dataFiles().empty());

@@ -1,9 +1,8 @@
-#include "utils/import/PieceFinder.h"
-
 #include <gtest/gtest.h>
 
 #include "app/utils/import/ImportTestSupport.h"
 #include "utils/import/LineThreshold.h"
+#include "utils/import/PieceFinder.h"
 
 namespace pimora {
 namespace {
@@ -24,32 +23,42 @@ TEST(PieceFinder, CountsTheEnclosedAreasOfSimplePages) {
   const std::vector<PageCase> cases = {
       {"blank page", [](cairo_t*) {}, 0, 0},
       {"one box", [](cairo_t* cr) { box(cr, 50, 50, 300, 200); }, 1, 0},
-      {"box split in three", [](cairo_t* cr) {
+      {"box split in three",
+       [](cairo_t* cr) {
          box(cr, 50, 50, 300, 200);
          line(cr, 150, 50, 150, 250);
          line(cr, 250, 50, 250, 250);
-       }, 3, 0},
-      {"ring", [](cairo_t* cr) {
+       },
+       3, 0},
+      {"ring",
+       [](cairo_t* cr) {
          cairo_arc(cr, 200, 150, 100, 0, 6.3);
          cairo_stroke(cr);
          cairo_arc(cr, 200, 150, 50, 0, 6.3);
          cairo_stroke(cr);
-       }, 2, 0},
-      {"an open U holds nothing", [](cairo_t* cr) {
+       },
+       2, 0},
+      {"an open U holds nothing",
+       [](cairo_t* cr) {
          cairo_move_to(cr, 50, 50);
          cairo_line_to(cr, 50, 250);
          cairo_line_to(cr, 350, 250);
          cairo_line_to(cr, 350, 50);
          cairo_stroke(cr);
-       }, 0, 0},
-      {"a box with a speck too small to colour", [](cairo_t* cr) {
+       },
+       0, 0},
+      {"a box with a speck too small to colour",
+       [](cairo_t* cr) {
          box(cr, 50, 50, 300, 200);
          box(cr, 100, 100, 12, 12);
-       }, 1, 1},
-      {"a drawing running off the page", [](cairo_t* cr) {
+       },
+       1, 1},
+      {"a drawing running off the page",
+       [](cairo_t* cr) {
          line(cr, 0, 150, 400, 150);
          box(cr, 150, 30, 100, 80);
-       }, 1, 0},
+       },
+       1, 0},
   };
   for (const PageCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -57,13 +66,17 @@ TEST(PieceFinder, CountsTheEnclosedAreasOfSimplePages) {
     EXPECT_EQ(result.count, c.pieces);
     EXPECT_EQ(result.merged, c.merged);
     ASSERT_EQ(result.areas.size(), static_cast<std::size_t>(c.pieces) + 1);
-    for (int p = 2; p <= result.count; ++p) EXPECT_GE(result.areas[p - 1], result.areas[p]) << "largest first";
+    for (int p = 2; p <= result.count; ++p)
+      EXPECT_GE(result.areas[p - 1], result.areas[p]) << "largest first";
   }
 }
 
 TEST(PieceFinder, AGapUpToTheLimitKeepsTheAreasApartAndAWiderOneJoinsThem) {
   // Two rooms whose dividing wall has a gap of w px in a 400 px wide page (1 % = 4 px).
-  struct Case { double gap; int pieces; };
+  struct Case {
+    double gap;
+    int pieces;
+  };
   for (const Case c : {Case{2, 2}, Case{4, 2}, Case{20, 1}}) {
     SCOPED_TRACE("gap " + std::to_string(c.gap));
     const auto page = drawPage(400, 300, [&](cairo_t* cr) {
@@ -78,7 +91,8 @@ TEST(PieceFinder, AGapUpToTheLimitKeepsTheAreasApartAndAWiderOneJoinsThem) {
     // No piece reaches across the wall: each room is one piece, all of it.
     const auto left = testing::labelsIn(result.pieces, 45, 45, 196, 255, result.count);
     const auto right = testing::labelsIn(result.pieces, 204, 45, 355, 255, result.count);
-    for (int p = 1; p <= result.count; ++p) EXPECT_TRUE(left[p] == 0 || right[p] == 0) << "piece " << p << " leaks";
+    for (int p = 1; p <= result.count; ++p)
+      EXPECT_TRUE(left[p] == 0 || right[p] == 0) << "piece " << p << " leaks";
     EXPECT_EQ(left[0], 0);
     EXPECT_EQ(right[0], 0);
     // The gap is shared, so both rooms keep about their own size.

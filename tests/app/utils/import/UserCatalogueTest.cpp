@@ -1,5 +1,3 @@
-#include "utils/import/UserCatalogue.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +5,7 @@
 #include "app/support/AppTestSupport.h"
 #include "platform/storage/Files.h"
 #include "utils/import/PictureName.h"
+#include "utils/import/UserCatalogue.h"
 
 namespace pimora {
 namespace {
@@ -46,12 +45,17 @@ TEST(UserCatalogue, ADamagedCatalogueOrAnUnsafeNameWritesNothing) {
 }
 
 TEST(PictureName, MakesFolderSafeNames) {
-  struct Case { const char* text; const char* name; };
-  for (const Case c : {Case{"cat", "cat"}, Case{"My Cat!", "My-Cat"}, Case{"../../etc/passwd", "etc-passwd"},
-                       Case{"a\\b/c", "a-b-c"}, Case{"  spaced  out  ", "spaced-out"},
-                       Case{"Żółw", "w"}, Case{"...", "picture"}, Case{"", "picture"},
-                       Case{"under_score-dash", "under_score-dash"},
-                       Case{"a\nb\x01" "c", "a-b-c"}}) {
+  struct Case {
+    const char* text;
+    const char* name;
+  };
+  for (const Case c :
+       {Case{"cat", "cat"}, Case{"My Cat!", "My-Cat"}, Case{"../../etc/passwd", "etc-passwd"},
+        Case{"a\\b/c", "a-b-c"}, Case{"  spaced  out  ", "spaced-out"}, Case{"Żółw", "w"},
+        Case{"...", "picture"}, Case{"", "picture"}, Case{"under_score-dash", "under_score-dash"},
+        Case{"a\nb\x01"
+             "c",
+             "a-b-c"}}) {
     EXPECT_EQ(PictureName::makeSafe(c.text), c.name) << c.text;
   }
   const std::string longName = PictureName::makeSafe(std::string(100, 'x'));

@@ -36,7 +36,8 @@ class UserContentTest : public testing::CatalogueTest {
     return dataDir_;
   }
   UserCatalogue user() { return UserCatalogue(dataDir()); }
-  void addUserPicture(const std::string& name, std::vector<std::uint32_t> colours = {0xF06B9A, 0x4CCBD2}) {
+  void addUserPicture(const std::string& name,
+                      std::vector<std::uint32_t> colours = {0xF06B9A, 0x4CCBD2}) {
     ASSERT_TRUE(user().add({name, UserCatalogue::classNameOf(name), std::move(colours)}, "<svg/>"));
   }
 
@@ -52,7 +53,8 @@ TEST_F(UserContentTest, ImportedPicturesComeFirstUnderTheirOwnTag) {
   ASSERT_TRUE(load(kPackage));
 
   EXPECT_EQ(namesOf(ContentManager::getContent()), (Names{"mine2", "mine1", "A", "B"}));
-  EXPECT_EQ(ContentManager::getTags(), (Names{"all", "last_open", "finished", "my_pictures", "people"}));
+  EXPECT_EQ(ContentManager::getTags(),
+            (Names{"all", "last_open", "finished", "my_pictures", "people"}));
   EXPECT_EQ(namesOf(ContentManager::getContentByTag("my_pictures")), (Names{"mine2", "mine1"}));
   EXPECT_EQ(namesOf(ContentManager::getContentByTag("all")), (Names{"mine2", "mine1", "A", "B"}));
   const ContentVOPtr mine1 = record("Contentmine1");
