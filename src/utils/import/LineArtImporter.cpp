@@ -6,6 +6,7 @@
 #include "utils/assets/CatalogueFile.h"
 #include "utils/import/ColourGrouping.h"
 #include "utils/import/ImportedArtWriter.h"
+#include "utils/import/LineThreshold.h"
 #include "utils/import/PictureName.h"
 #include "utils/import/PieceAdjacency.h"
 #include "utils/import/UserCatalogue.h"
@@ -32,13 +33,16 @@ LineArtImporter::Failure LineArtImporter::failureOf(platform::ImageDecodeError e
 std::optional<LineArtImporter::Picture> LineArtImporter::makePicture(
     const platform::GreyImage& page, Failure& failure) {
   const PieceFinder::Options options;
-  const PieceFinder::Result found = PieceFinder::find(page, options);
+  // The paper around the drawing is cut away, so a small drawing on a large sheet still
+  // fills the picture.
+  const PieceFinder::Result found = PieceFinder::findInLines(
+      PieceFinder::cropToDrawing(LineThreshold::findLines(page), DRAWING_MARGIN), options);
   if (found.count == 0) {
     failure = Failure::NoClosedAreas;
     return std::nullopt;
   }
   // Pieces are neighbours across a line up to about twice the closed gap.
-  const int reach = 4 * PieceFinder::gapRadius(page.width, options);
+  const int reach = 4 * PieceFinder::gapRadius(found.pieces.width, options);
   const auto neighbours = PieceAdjacency::find(found.pieces, found.count, reach);
   int groups = 0;
   const std::vector<int> group =

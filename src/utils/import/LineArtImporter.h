@@ -18,6 +18,9 @@ namespace pimora {
 /// and write the art file and the catalogue record into the storage directory.
 class LineArtImporter {
  public:
+  /// Paper kept round the drawing, as a fraction of the page's longer side.
+  static constexpr double DRAWING_MARGIN = 0.02;
+
   enum class Failure {
     None,
     NotAnImage,

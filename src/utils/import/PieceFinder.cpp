@@ -20,6 +20,30 @@ PieceFinder::Result PieceFinder::find(const platform::GreyImage& page, const Opt
   return findInLines(LineThreshold::findLines(page), options);
 }
 
+Mask PieceFinder::cropToDrawing(const Mask& lines, double marginFraction) {
+  int x0 = lines.width, y0 = lines.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < lines.height; ++y) {
+    for (int x = 0; x < lines.width; ++x) {
+      if (!lines.at(x, y)) continue;
+      x0 = std::min(x0, x);
+      y0 = std::min(y0, y);
+      x1 = std::max(x1, x);
+      y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < 0) return lines;
+  const int margin =
+      std::max(2, static_cast<int>(std::max(lines.width, lines.height) * marginFraction));
+  x0 = std::max(0, x0 - margin);
+  y0 = std::max(0, y0 - margin);
+  x1 = std::min(lines.width - 1, x1 + margin);
+  y1 = std::min(lines.height - 1, y1 + margin);
+  Mask cropped(x1 - x0 + 1, y1 - y0 + 1, 0);
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) cropped.at(x - x0, y - y0) = lines.at(x, y);
+  return cropped;
+}
+
 PieceFinder::Result PieceFinder::findInLines(Mask lines, const Options& options) {
   Result result;
   const int w = lines.width, h = lines.height;

@@ -43,6 +43,10 @@ class PieceFinder {
   static Result find(const platform::GreyImage& page) { return find(page, Options{}); }
   /// The same from a line mask already found.
   static Result findInLines(Mask lines, const Options& options);
+  /// The lines cut to the drawing: their bounding box with a margin of `marginFraction` of
+  /// the longer side (at least 2 pixels) all round, kept inside the page; the page unchanged
+  /// when it has no lines.
+  static Mask cropToDrawing(const Mask& lines, double marginFraction);
 };
 
 }  // namespace pimora

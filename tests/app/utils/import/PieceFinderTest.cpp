@@ -118,6 +118,25 @@ TEST(PieceFinder, PiecesGrowBackToTheOriginalLines) {
   EXPECT_EQ(result.pieces.at(50, 150), 0);
 }
 
+TEST(PieceFinder, CropToDrawingKeepsTheDrawingAndAMarginOfPaper) {
+  // A 100 x 50 px drawing in the middle of a 1000 x 800 page: a 2 % margin is 20 px.
+  const auto page = drawPage(1000, 800, [](cairo_t* cr) {
+    cairo_set_line_width(cr, 2);
+    box(cr, 451, 376, 98, 48);
+  });
+  const Mask cropped = PieceFinder::cropToDrawing(LineThreshold::findLines(page), 0.02);
+  EXPECT_EQ(cropped.width, 100 + 2 * 20);
+  EXPECT_EQ(cropped.height, 50 + 2 * 20);
+  EXPECT_EQ(cropped.at(20, 20), 1) << "the box's corner, 20 px in";
+  EXPECT_EQ(PieceFinder::findInLines(cropped, {}).count, 1);
+  // At the page's edge the margin stops there; a page without lines stays whole.
+  const auto edge = drawPage(400, 300, [](cairo_t* cr) { box(cr, 2, 2, 100, 100); });
+  const Mask atEdge = PieceFinder::cropToDrawing(LineThreshold::findLines(edge), 0.02);
+  EXPECT_EQ(atEdge.at(0, 0) + atEdge.at(1, 1), 1 + 1);
+  const Mask blank(300, 200, 0);
+  EXPECT_EQ(PieceFinder::cropToDrawing(blank, 0.02).width, 300);
+}
+
 TEST(LineThreshold, FindsSoftLinesOnUnevenGreyPaper) {
   // Paper darkening from 230 to 150 down the page, with pencil lines 60 below the paper.
   platform::GreyImage page(300, 300);
