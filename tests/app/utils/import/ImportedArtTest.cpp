@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
-#include <regex>
 
 #include "app/support/AppTestSupport.h"
 #include "app/utils/import/ImportTestSupport.h"
@@ -62,15 +62,25 @@ TEST(PathTracer, PlacementScalesAndMovesThePoints) {
   EXPECT_EQ(b.y1, 20);
   const auto d = PathTracer::trace(mask, PathTracer::Placement{2, 20, 20});
   ASSERT_TRUE(d);
-  // Every coordinate lands in the moved, doubled box: x 0..40, y 0..20.
-  const std::regex pair(R"((-?[\d.]+),(-?[\d.]+))");
+  // Every coordinate lands in the moved, doubled box: x 0..40, y 0..20. Points are written
+  // "x,y" after a command letter or a space.
   int points = 0;
-  for (std::sregex_iterator it(d->begin(), d->end(), pair), end; it != end; ++it, ++points) {
-    const double x = std::stod((*it)[1]), y = std::stod((*it)[2]);
-    EXPECT_GE(x, -0.5);
-    EXPECT_LE(x, 40.5);
-    EXPECT_GE(y, -0.5);
-    EXPECT_LE(y, 20.5);
+  const char* p = d->c_str();
+  while (*p) {
+    if (*p == '-' || (*p >= '0' && *p <= '9')) {
+      char* end = nullptr;
+      const double x = std::strtod(p, &end);
+      ASSERT_EQ(*end, ',') << *d;
+      const double y = std::strtod(end + 1, &end);
+      EXPECT_GE(x, -0.5);
+      EXPECT_LE(x, 40.5);
+      EXPECT_GE(y, -0.5);
+      EXPECT_LE(y, 20.5);
+      ++points;
+      p = end;
+    } else {
+      ++p;
+    }
   }
   EXPECT_GT(points, 3);
 }
