@@ -23,6 +23,7 @@
 #include "platform/app/StageSize.h"
 #include "utils/assets/AssetChecker.h"
 #include "utils/assets/ContactSheet.h"
+#include "utils/import/LineArtImporter.h"
 
 #ifndef PIMORA_DEFAULT_ASSETS
 #define PIMORA_DEFAULT_ASSETS ""
@@ -114,6 +115,19 @@ int runAssetTool(const CommandLine& cl, const std::filesystem::path& defaultAsse
   return pimora::ContactSheet::run(assets, *cl.contactSheet, options, std::cerr);
 }
 
+/// Makes a picture of the user's from a line drawing: its name on stdout, or why not.
+int runImport(const CommandLine& cl, const Paths& paths) {
+  pimora::LineArtImporter::Request request;
+  request.file = *cl.importFile;
+  request.name = cl.importName;
+  request.dataDir = paths.data;
+  request.assetsDir = paths.assets;
+  const auto outcome = pimora::LineArtImporter::importFile(request);
+  if (!outcome.ok()) return fail(kFailure, outcome.message);
+  std::printf("%s\n", outcome.name.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,6 +144,7 @@ int main(int argc, char** argv) {
   if (cl->checkAssets || cl->contactSheet) return runAssetTool(*cl, defaultAssets);
   auto paths = pimora::platform::resolvePaths(cl->assets, cl->dataDir, defaultAssets, error);
   if (!paths) return fail(kUsageError, error);
+  if (cl->importFile) return runImport(*cl, *paths);
   const int status =
       cl->headless ? runHeadless(*cl, std::move(*paths)) : runWindow(*cl, std::move(*paths));
   SDL_Quit();

@@ -102,6 +102,14 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                                                      : flag == "--contact-sheet" ? cl.contactSheet
                                                                                  : cl.screenshot;
       target = *v;
+    } else if (flag == "--import") {
+      auto v = value();
+      if (!v || v->empty()) return needsValue("a PNG, JPEG or SVG file");
+      cl.importFile = *v;
+    } else if (flag == "--name") {
+      auto v = value();
+      if (!v || v->empty()) return needsValue("a name for the imported picture");
+      cl.importName = *v;
     } else if (flag == "--frames") {
       auto v = value();
       if (!v) return needsValue("a number of frames");
@@ -157,6 +165,16 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     error = "--picture works only with --contact-sheet";
     return std::nullopt;
   }
+  if (!cl.help && cl.importName && !cl.importFile) {
+    error = "--name works only with --import";
+    return std::nullopt;
+  }
+  if (!cl.help && cl.importFile &&
+      (cl.headless || cl.fullscreen || cl.script || cl.frames || cl.seconds || cl.screenshot ||
+       cl.checkAssets || cl.contactSheet || cl.openPicture)) {
+    error = "--import runs no app; it takes only --name, --assets and --data-dir";
+    return std::nullopt;
+  }
   if (!cl.help && cl.headless && cl.fullscreen) {
     error = "--fullscreen needs a window; it does not go with --headless";
     return std::nullopt;
@@ -183,6 +201,9 @@ std::string CommandLine::usage() {
          "                      colours) into one PNG for authors\n"
          "  --picture NAME      with --contact-sheet: only this picture, at design width\n"
          "                      (repeatable)\n"
+         "  --import FILE       make a picture of your own from a line drawing (PNG, JPEG or\n"
+         "                      SVG: dark lines on a light ground) and print its name\n"
+         "  --name NAME         with --import: the new picture's name (made safe and unique)\n"
          "  --help              list the options\n"
          "A headless run without --script, --frames or --seconds lasts one second.\n";
 }

@@ -37,6 +37,10 @@ struct CommandLine {
   bool checkAssets = false;
   std::optional<std::filesystem::path> contactSheet;
   std::vector<std::string> pictures;
+  /// Import a line drawing as a new picture of the user's (and its name, when given); no
+  /// app runs.
+  std::optional<std::filesystem::path> importFile;
+  std::optional<std::string> importName;
 
   /// Parses the arguments after the program name ("--size 540x960" or "--size=540x960");
   /// nullopt with a message for the user in `error` on an unknown flag or a bad value.

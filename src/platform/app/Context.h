@@ -58,6 +58,8 @@ class Context {
   Signal<>& onExiting() { return onExiting_; }
   /// A key press, by its lowercase name ("escape", "f11", "a", "left ctrl").
   Signal<const std::string&>& onKey() { return onKey_; }
+  /// A file dropped onto the window, by its path.
+  Signal<const std::filesystem::path&>& onFileDropped() { return onFileDropped_; }
 
   /// The status the program ends with (0 until something sets it). Setting it does not end
   /// the run: the window stays open until closed, a headless run lasts its set time.
@@ -77,6 +79,7 @@ class Context {
   Signal<> onDeactivate_;
   Signal<> onExiting_;
   Signal<const std::string&> onKey_;
+  Signal<const std::filesystem::path&> onFileDropped_;
   int exitStatus_ = 0;
 };
 

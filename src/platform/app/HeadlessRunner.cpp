@@ -179,6 +179,9 @@ void HeadlessRunner::apply(const ScriptEvent& event) {
       context_.onExiting().dispatch();
       exited_ = true;
       break;
+    case ScriptAction::Drop:
+      context_.onFileDropped().dispatch(std::filesystem::path(event.text));
+      break;
   }
 }
 

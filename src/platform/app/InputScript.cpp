@@ -35,6 +35,7 @@ constexpr Syntax kSyntax[] = {
     {"activate", ScriptAction::Activate, 0, false, "activate"},
     {"screenshot", ScriptAction::Screenshot, 1, false, "screenshot FILE"},
     {"exit", ScriptAction::Exit, 0, false, "exit"},
+    {"drop", ScriptAction::Drop, 1, false, "drop FILE"},
 };
 
 std::vector<std::string_view> split(std::string_view text) {
@@ -108,6 +109,7 @@ std::string parseEvent(const std::vector<std::string_view>& tokens, ScriptEvent&
       return {};
     }
     case ScriptAction::Screenshot:
+    case ScriptAction::Drop:
       event.text = std::string(args[0]);
       return {};
     default:

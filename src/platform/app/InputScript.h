@@ -24,7 +24,9 @@ enum class ScriptAction {
   Deactivate,
   Activate,
   Screenshot,
-  Exit
+  Exit,
+  /// A file dropped onto the window.
+  Drop
 };
 
 /// One timed event of an input script; only the fields of its action are set.

@@ -179,6 +179,13 @@ int SdlWindow::run(Context& context) {
             context.onKey().dispatch(name);
           }
           break;
+        case SDL_DROPFILE:
+          if (event.drop.file) {
+            const std::filesystem::path dropped(event.drop.file);
+            SDL_free(event.drop.file);
+            context.onFileDropped().dispatch(dropped);
+          }
+          break;
         case SDL_RENDER_DEVICE_RESET:
           if (texture_) SDL_DestroyTexture(texture_);
           texture_ = nullptr;

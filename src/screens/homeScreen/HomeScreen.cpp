@@ -7,8 +7,11 @@
 #include "platform/anim/Ease.h"
 #include "platform/app/Context.h"
 #include "platform/display/Stage.h"
+#include "utils/import/LineArtImporter.h"
+#include "utils/import/UserPictureDeleter.h"
 #include "utils/managers/AppManager.h"
 #include "utils/managers/ContentManager.h"
+#include "utils/managers/LanguageManager.h"
 #include "utils/managers/LocalStorageManager.h"
 #include "utils/managers/ScaleManager.h"
 #include "utils/managers/SoundsManager.h"
@@ -16,6 +19,7 @@
 #include "utils/managers/anes/RaterManager.h"
 #include "utils/view/content/Intent.h"
 #include "utils/view/enum/TransitionDirection.h"
+#include "utils/view/ui/dialogs/MessageDialog.h"
 
 namespace pimora {
 namespace {
@@ -111,6 +115,12 @@ void HomeScreen::_addEventListeners() {
   _connections += _thumbsManager->onThumbClickSignal().add(
       [this](ThumbButton& thumb) { _thumbsManager_thumbClickHandler(thumb); });
   _connections += onSwipe().add([this](platform::GestureEvent& e) { _swipeHandler(e); });
+  _connections += _thumbsManager->onThumbDeleteSignal().add(
+      [this](ThumbButton& thumb) { _thumbsManager_thumbDeleteHandler(thumb); });
+  if (stage() && stage()->context()) {
+    _connections += stage()->context()->onFileDropped().add(
+        [this](const std::filesystem::path& file) { _fileDroppedHandler(file); });
+  }
   _connections += _tagList->onItemSelected().add(
       [this](const nlohmann::json& name) { _tagList_itemSelectedHandler(name); });
   Screen::_addEventListeners();
@@ -213,6 +223,55 @@ void HomeScreen::_thumbsManager_thumbClickHandler(ThumbButton& thumb) {
   if (opened > 0 && opened % 3 == 0) FirebaseManager::every3rdColoringBookOpen = vo->className;
   LocalStorageManager::getInstance().setData(AppManager::OPEN_COLORING_BOOKS_NO, opened + 1);
   _startActivity(intent);
+}
+
+void HomeScreen::_relist(const std::string& tag) {
+  if (auto all = _tabBar->getButtonByName(ContentManager::TAG_ALL))
+    all->setChecked(true, false, true);
+  const std::vector<std::string> tags = _stripTags();
+  _tagList->setDataProvider(tags);
+  const auto it = std::find(tags.begin(), tags.end(), tag);
+  _tagList->setSelectedIndex(it == tags.end() ? 0 : static_cast<int>(it - tags.begin()), false,
+                             true, 0);
+}
+
+void HomeScreen::_thumbsManager_thumbDeleteHandler(ThumbButton& thumb) {
+  if (_isScreenLocked || _activityStarted || Dialog::isModalOpen()) return;
+  const ContentVOPtr vo = thumb.contentVO();
+  platform::Context* context = stage() ? stage()->context() : nullptr;
+  if (!vo || !context || !ContentManager::isUserContent(*vo)) return;
+  SoundsManager::playSound(SoundsManager::CLICK);
+  auto dialog = MessageDialog::confirm(LanguageManager::getCopy("delete_picture_title"),
+                                       LanguageManager::getCopy("delete_picture_message"),
+                                       LanguageManager::getCopy("delete_picture_confirm"),
+                                       LanguageManager::getCopy("cancel"));
+  const std::filesystem::path dataDir = context->paths().data;
+  _connections += dialog->onClosed().addOnce([this, vo, dataDir](int result) {
+    if (result != 0 || disposed()) return;
+    if (!UserPictureDeleter::remove(dataDir, *vo)) return;
+    const bool left = !ContentManager::getContentByTag(ContentManager::TAG_MY_PICTURES).empty();
+    _relist(left ? ContentManager::TAG_MY_PICTURES : ContentManager::TAG_ALL);
+  });
+  dialog->open(*this);
+}
+
+void HomeScreen::_fileDroppedHandler(const std::filesystem::path& file) {
+  platform::Context* context = stage() ? stage()->context() : nullptr;
+  if (!context || _isScreenLocked || _activityStarted || Dialog::isModalOpen()) return;
+  LineArtImporter::Request request;
+  request.file = file;
+  request.dataDir = context->paths().data;
+  request.assetsDir = context->paths().assets;
+  const LineArtImporter::Outcome outcome = LineArtImporter::importFile(request);
+  if (!outcome.ok()) {
+    MessageDialog::notice(LanguageManager::getCopy("import_failed_title"), outcome.message,
+                          LanguageManager::getCopy("ok"))
+        ->open(*this);
+    return;
+  }
+  SoundsManager::playSound(SoundsManager::CLICK);
+  ContentManager::reloadUserContent();
+  _relist(ContentManager::TAG_MY_PICTURES);
 }
 
 void HomeScreen::_settings_selectedHandler() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,13 @@ class HomeScreen : public Screen {
   void _listTag(const std::string& tag);
   void _tagList_itemSelectedHandler(const nlohmann::json& name);
   void _thumbsManager_thumbClickHandler(ThumbButton& thumb);
+  /// Asks to confirm, then deletes the user's picture and lists the gallery again.
+  void _thumbsManager_thumbDeleteHandler(ThumbButton& thumb);
+  /// Imports a line drawing dropped on the window and shows it under "my pictures", or says
+  /// why it cannot be coloured.
+  void _fileDroppedHandler(const std::filesystem::path& file);
+  /// Lists the tag strip again (the user's tag comes and goes) and shows `tag`'s pictures.
+  void _relist(const std::string& tag);
   void _swipeHandler(platform::GestureEvent& event);
   void _restore(const HomePayloadVO& payload);
   std::shared_ptr<Intent> _makeIntent(const char* target, const HomePayloadVO& payload);

@@ -184,6 +184,12 @@ const std::vector<std::string_view>& AssetChecker::usedStringIds() {
       "share_title",
       "share_saved",
       "share_failed",
+      // The user's own pictures: their tag, deleting one, a drop that cannot be imported.
+      "my_pictures",
+      "delete_picture_title",
+      "delete_picture_message",
+      "delete_picture_confirm",
+      "import_failed_title",
   };
   return ids;
 }

@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/raster/Surface.h"
 #include "platform/storage/Files.h"
+#include "utils/import/UserCatalogue.h"
 #include "utils/managers/AppManager.h"
 #include "utils/managers/LocalStorageManager.h"
 #include "utils/managers/PaletteGenerator.h"
@@ -171,6 +172,11 @@ struct ContentManager::State {
   std::unordered_map<std::string, pugi::xml_node> nodes;
   std::vector<std::string> tags;
   std::unordered_map<std::string, std::shared_ptr<platform::Surface>> icons;
+  /// The storage directory, whose user catalogue is merged after the package's.
+  std::filesystem::path dataDir;
+  /// The user's catalogue as last read, and the class names of its pictures.
+  std::unique_ptr<pugi::xml_document> userDocument;
+  std::unordered_set<std::string> userClassNames;
 };
 
 ContentManager::State& ContentManager::state() {
@@ -190,6 +196,9 @@ void ContentManager::resetForTests() {
   s.tags.clear();
   s.icons.clear();
   s.document.reset();
+  s.dataDir.clear();
+  s.userDocument.reset();
+  s.userClassNames.clear();
 }
 
 void ContentManager::loadData(platform::Context& context) {
@@ -197,6 +206,7 @@ void ContentManager::loadData(platform::Context& context) {
   if (s.loading || s.ready || s.failed) return;
   s.loading = true;
   const std::filesystem::path file = context.paths().assets / CONTENT_PATH;
+  s.dataDir = context.paths().data;
   s.pending = context.scheduler().setTimeout(0, [file] { _finishLoad(file); });
 }
 
@@ -217,6 +227,7 @@ void ContentManager::_finishLoad(const std::filesystem::path& file) {
     _fail(error);
     return;
   }
+  _mergeUserCatalogue();
   s.ready = true;
   platform::log::info("ContentManager: read " + std::to_string(s.content.size()) +
                       " pictures and " + std::to_string(s.tags.size()) + " tags from " +
@@ -488,6 +499,82 @@ void ContentManager::storagedColors(ContentVO& record) {
 std::unordered_map<std::string, std::shared_ptr<platform::Surface>>&
 ContentManager::generatedIconsMap() {
   return state().icons;
+}
+
+bool ContentManager::isUserContent(const ContentVO& record) {
+  return state().userClassNames.count(record.className) > 0;
+}
+
+void ContentManager::reloadUserContent() {
+  if (!state().ready) return;
+  _mergeUserCatalogue();
+}
+
+void ContentManager::_mergeUserCatalogue() {
+  State& s = state();
+  if (s.dataDir.empty()) return;
+  const std::filesystem::path file = UserCatalogue(s.dataDir).catalogueFile();
+  auto document = std::make_unique<pugi::xml_document>();
+  bool readable = false;
+  if (platform::files::fileExists(file)) {
+    const pugi::xml_parse_result result = document->load_file(file.c_str());
+    readable = result && std::string_view(document->document_element().name()) == "contents";
+    if (!readable)
+      platform::log::warn("ContentManager: your pictures' catalogue " + file.string() +
+                          " is damaged; they are not shown");
+  }
+  std::vector<ContentVOPtr> mine;
+  std::unordered_set<std::string> listed;
+  if (readable) {
+    for (pugi::xml_node node : document->document_element().children("content")) {
+      ContentVOPtr record;
+      const std::string className = node.attribute("className").value();
+      if (s.userClassNames.count(className)) {
+        record = s.byClassName[className];
+      } else {
+        record = _readContent(node);
+        if (!record) continue;
+        const bool taken =
+            s.byClassName.count(record->className) > 0 ||
+            std::any_of(s.content.begin(), s.content.end(),
+                        [&](const ContentVOPtr& r) { return r->name == record->name; });
+        if (taken || listed.count(record->className)) {
+          platform::log::warn("ContentManager: skipping your picture \"" + record->name +
+                              "\": a picture of that name is already listed");
+          continue;
+        }
+        storagedData(*record);
+      }
+      listed.insert(record->className);
+      s.nodes[record->className] = node;
+      mine.push_back(record);
+    }
+  }
+  // Pictures no longer listed leave every index; the package's pictures follow the user's.
+  std::vector<ContentVOPtr> content = mine;
+  for (const ContentVOPtr& record : s.content) {
+    if (!s.userClassNames.count(record->className)) {
+      content.push_back(record);
+    } else if (!listed.count(record->className)) {
+      s.byClassName.erase(record->className);
+      s.nodes.erase(record->className);
+      s.icons.erase(record->name);
+    }
+  }
+  for (const ContentVOPtr& record : mine) s.byClassName[record->className] = record;
+  s.content = std::move(content);
+  s.userClassNames = std::move(listed);
+  s.userDocument = std::move(document);
+
+  const auto tag = std::find(s.tags.begin(), s.tags.end(), TAG_MY_PICTURES);
+  if (mine.empty() && tag != s.tags.end()) {
+    s.tags.erase(tag);
+  } else if (!mine.empty() && tag == s.tags.end()) {
+    // After the three tags of fixed roles, so the strip shows it right after "all".
+    s.tags.insert(
+        s.tags.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(3, s.tags.size())),
+        TAG_MY_PICTURES);
+  }
 }
 
 bool ContentManager::isSafeName(std::string_view name) {

@@ -92,6 +92,17 @@ class ContentManager {
   /// "/", "\\", ".." or control characters.
   static bool isSafeName(std::string_view name);
 
+  /// The tag of the pictures the user imported.
+  static constexpr const char* TAG_MY_PICTURES = "my_pictures";
+  /// Whether the picture is one the user imported (listed in the storage directory's
+  /// catalogue rather than the package's).
+  static bool isUserContent(const ContentVO& record);
+  /// Reads the user's catalogue again after a picture was imported or deleted: new pictures
+  /// come first in the list, deleted ones leave it (and the thumbnail cache), the others keep
+  /// their records. The "my_pictures" tag is listed (after the tabs' tags) while there is at
+  /// least one such picture. Does nothing before the catalogue is ready.
+  static void reloadUserContent();
+
   /// Back to the state before loading (for test fixtures).
   static void resetForTests();
 
@@ -102,6 +113,8 @@ class ContentManager {
   static bool _readCatalogue(const std::filesystem::path& file, std::string& error);
   static ContentVOPtr _readContent(pugi::xml_node node);
   static void _fail(const std::string& message);
+  /// Merges the user's catalogue from the storage directory into the lists.
+  static void _mergeUserCatalogue();
 };
 
 }  // namespace pimora

@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/raster/Png.h"
 #include "platform/storage/Files.h"
+#include "utils/import/UserCatalogue.h"
 
 namespace pimora {
 
@@ -339,8 +340,13 @@ void FilesManager::loadSwf(std::string_view pictureName, SwfCallback callback) {
   std::string fileName(pictureName);
   fileName += ART_EXTENSION;
   if (!files::safeChildName(pictureName) || !files::safeChildName(fileName)) return;
-  const fs::path path = s.context->paths().assets / PICTURES_FOLDER / fileName;
-  if (!files::fileExists(path)) return;
+  fs::path path = s.context->paths().assets / PICTURES_FOLDER / fileName;
+  // Pictures the user imported have their art in the storage directory.
+  if (!files::fileExists(path)) {
+    const auto own = UserCatalogue(s.context->paths().data).artFile(pictureName);
+    if (!own || !files::fileExists(*own)) return;
+    path = *own;
+  }
   _defer([path, callback = std::move(callback)] {
     auto document = std::make_shared<platform::SvgDocument>();
     if (!document->loadFile(path)) return;  // logged by the document

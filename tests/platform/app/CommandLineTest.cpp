@@ -124,12 +124,32 @@ TEST(CommandLine, OpenPictureTakesAPlainNameWithOrWithoutAWindow) {
   EXPECT_FALSE(parse({})->openPicture);
 }
 
+TEST(CommandLine, ImportTakesAFileAndANameAndRunsAlone) {
+  auto cl = parse({"--import", "page.png", "--name", "My cat", "--data-dir", "/d"});
+  ASSERT_TRUE(cl);
+  EXPECT_EQ(cl->importFile, std::filesystem::path("page.png"));
+  EXPECT_EQ(cl->importName, std::string("My cat"));
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  for (const Case& c :
+       {Case{{"--name", "x"}, "--name works only with --import"},
+        Case{{"--import"}, "--import needs a value"},
+        Case{{"--import", "a.png", "--headless"}, "--import runs no app"},
+        Case{{"--import", "a.png", "--open-picture", "Sun01"}, "--import runs no app"}}) {
+    std::string error;
+    EXPECT_FALSE(parse(c.args, &error));
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+}
+
 TEST(CommandLine, UsageListsEveryFlag) {
   const std::string usage = CommandLine::usage();
   for (const char* flag :
        {"--size", "--fullscreen", "--assets", "--data-dir", "--headless", "--script", "--frames",
         "--seconds", "--screenshot", "--seed", "--open-picture", "--check-assets",
-        "--contact-sheet", "--picture", "--help"}) {
+        "--contact-sheet", "--picture", "--import", "--name", "--help"}) {
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     std::string error;
     // Each listed flag is known to the parser.

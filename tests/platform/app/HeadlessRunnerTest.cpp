@@ -214,5 +214,19 @@ TEST_F(HeadlessRunnerTest, AnUnwritableScreenshotFailsTheRun) {
   EXPECT_EQ(png->getPixel(100, 100), kPink);
 }
 
+TEST_F(HeadlessRunnerTest, ADroppedFileIsReportedWithItsPathAtItsTime) {
+  std::vector<std::pair<std::string, double>> seen;
+  Connections connections;
+  connections += context_.onFileDropped().add(
+      [&](const std::filesystem::path& file) { seen.emplace_back(file.string(), now()); });
+  ASSERT_EQ(run("300 drop pages/cat.png\n600 drop /tmp/dog.svg\n", 1.0), 0);
+  const std::vector<std::pair<std::string, double>> expected = {{"pages/cat.png", 300},
+                                                                {"/tmp/dog.svg", 600}};
+  EXPECT_EQ(seen, expected);
+  InputScript script;
+  EXPECT_TRUE(script.parse("100 drop\n"));
+  EXPECT_TRUE(script.parse("100 drop a.png b.png\n"));
+}
+
 }  // namespace
 }  // namespace pimora::platform

@@ -125,7 +125,48 @@ void ThumbButton::_init() {
       addChild(_badge);
     }
   }
+  if (_contentVO && ContentManager::isUserContent(*_contentVO)) _addDeleteButton();
   AbstractSprite::_init();
+}
+
+platform::Signal<ThumbButton&>& ThumbButton::onDeleteClick() {
+  if (!_deleteClick) _deleteClick = std::make_unique<platform::Signal<ThumbButton&>>();
+  return *_deleteClick;
+}
+
+void ThumbButton::_addDeleteButton() {
+  // A pink disc with a white cross, on the thumbnail's upper right rim.
+  const int side = std::max(8, ScaleManager::getScaledValue(DELETE_BUTTON_SIZE));
+  platform::Surface surface(side, side);
+  if (surface.empty()) return;
+  cairo_t* cr = cairo_create(surface.cairo());
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
+  const double r = side / 2.0;
+  cairo_arc(cr, r, r, r - 1, 0, 2 * M_PI);
+  cairo_set_source_rgb(cr, 0xFB / 255.0, 0x72 / 255.0, 0xA9 / 255.0);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_set_line_width(cr, std::max(1.0, side / 16.0));
+  cairo_stroke(cr);
+  cairo_set_line_width(cr, std::max(1.5, side / 10.0));
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  const double a = side * 0.32;
+  cairo_move_to(cr, a, a);
+  cairo_line_to(cr, side - a, side - a);
+  cairo_move_to(cr, side - a, a);
+  cairo_line_to(cr, a, side - a);
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+  surface.markDirty();
+  _deleteButton = std::make_shared<platform::Bitmap>(std::move(surface));
+  _deleteButton->setName("deleteBtn");
+  const double at = circleRadius() * 0.7071;
+  _deleteButton->setPosition(at - side / 2.0, -at - side / 2.0);
+  _deleteConnection = _deleteButton->onClick().add([this](platform::PointerEvent& event) {
+    event.stopPropagation();
+    if (_deleteClick) _deleteClick->dispatch(*this);
+  });
+  addChild(_deleteButton);
 }
 
 void ThumbButton::setStateProp(const std::string& name, nlohmann::json value) {
@@ -202,6 +243,7 @@ void ThumbButton::_hide() {
 }
 
 void ThumbButton::dispose() {
+  _deleteConnection.disconnect();
   _previewBmp->setSurface(nullptr);
   _loaded = false;
   _created = false;

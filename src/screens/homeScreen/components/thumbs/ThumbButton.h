@@ -6,6 +6,9 @@
 
 #include "model/vo/ContentVO.h"
 #include "platform/art/ArtElement.h"
+#include "platform/core/Connection.h"
+#include "platform/core/Signal.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/Clip.h"
 #include "platform/display/SharedBitmap.h"
 #include "platform/raster/Surface.h"
@@ -55,6 +58,12 @@ class ThumbButton : public AbstractSprite {
   const std::shared_ptr<const platform::Surface>& image() const { return _previewBmp->surface(); }
   /// The badge, null when the picture is not new.
   const platform::ClipPtr& badge() const { return _badge; }
+  /// The delete button of a picture the user imported (null for shipped pictures).
+  const platform::BitmapPtr& deleteButton() const { return _deleteButton; }
+  /// A tap on the delete button; created on first request.
+  platform::Signal<ThumbButton&>& onDeleteClick();
+  /// Design size of the delete button.
+  static constexpr int DELETE_BUTTON_SIZE = 64;
 
   /// The disc's radius in pixels: S(255 - 20) / 2, truncated.
   static unsigned circleRadius();
@@ -72,6 +81,7 @@ class ThumbButton : public AbstractSprite {
   void _init() override;
 
  private:
+  void _addDeleteButton();
   void _show(std::shared_ptr<const platform::Surface> image);
   void _hide();
   void _startLoad();
@@ -90,6 +100,9 @@ class ThumbButton : public AbstractSprite {
   /// Cuts the image to a circle inside the disc.
   platform::ContainerPtr _imageHolder;
   platform::ClipPtr _badge;
+  platform::BitmapPtr _deleteButton;
+  platform::Connection _deleteConnection;
+  std::unique_ptr<platform::Signal<ThumbButton&>> _deleteClick;
   bool _loaded = false;
   bool _created = false;
   std::string _status = STATUS_NOT_CREATED;

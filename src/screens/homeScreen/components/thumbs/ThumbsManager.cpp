@@ -126,6 +126,10 @@ void ThumbsManager::setupContent(std::vector<ContentVOPtr>& list) {
       ThumbButton* raw = thumb.get();
       _thumbConnections += thumb->onClick().add(
           [this, raw](platform::PointerEvent& event) { _thumb_clickHandler(*raw, event); });
+      _thumbConnections += thumb->onDeleteClick().add([this](ThumbButton& tapped) {
+        if (_verticalScroller && _verticalScroller->isScrolling()) return;
+        if (_thumbDeleteSignal) _thumbDeleteSignal->dispatch(tapped);
+      });
       thumb->setPosition(W / 2 + S(c * COLUMN_PITCH - 180), top + S(r * ROW_PITCH + 160) + S(50));
       _imageThumbs_vec.push_back(thumb);
       _verticalScroller->addItem(thumb);
@@ -154,6 +158,11 @@ void ThumbsManager::setupContent(std::vector<ContentVOPtr>& list) {
     _verticalScroller->addItem(_filler);
   }
   _verticalScroller->scrollTo(platform::Point{0, 0}, 0);
+}
+
+platform::Signal<ThumbButton&>& ThumbsManager::onThumbDeleteSignal() {
+  if (!_thumbDeleteSignal) _thumbDeleteSignal = std::make_unique<platform::Signal<ThumbButton&>>();
+  return *_thumbDeleteSignal;
 }
 
 void ThumbsManager::_thumb_clickHandler(ThumbButton& thumb, platform::PointerEvent& event) {

@@ -37,6 +37,8 @@ class ThumbsManager : public AbstractSprite {
   void setupContent(std::vector<ContentVOPtr>& list);
   /// The tapped thumbnail; created on first access.
   platform::Signal<ThumbButton&>& onThumbClickSignal();
+  /// A tap on the delete button of a picture the user imported; created on first access.
+  platform::Signal<ThumbButton&>& onThumbDeleteSignal();
   /// The grid content's vertical offset, truncated (0 at the top, negative below).
   int scrollPosition() const;
   /// Scrolls the grid there at once.
@@ -68,6 +70,7 @@ class ThumbsManager : public AbstractSprite {
   platform::BitmapPtr _filler;
   platform::Connections _thumbConnections;
   std::unique_ptr<platform::Signal<ThumbButton&>> _thumbClickSignal;
+  std::unique_ptr<platform::Signal<ThumbButton&>> _thumbDeleteSignal;
 };
 
 }  // namespace pimora
