@@ -18,6 +18,7 @@
 #include "screens/boardScreen/emiters/FireworksEmiter.h"
 #include "screens/boardScreen/emiters/ParticlesEmiter.h"
 #include "screens/boardScreen/emiters/SprayEmiter.h"
+#include "screens/boardScreen/components/notice/BoardNotice.h"
 #include "screens/boardScreen/model/BoardModel.h"
 #include "utils/view/Screen.h"
 
@@ -91,6 +92,11 @@ class BoardScreen : public Screen {
   bool contentLoaded() const { return _contentLoaded; }
   /// The picture's work has been written (by leaving or on exit).
   bool contentSaved() const { return _contentSaved; }
+  /// The message shown over the board (a failed save, a picture that cannot be opened); null
+  /// when none.
+  const BoardNoticePtr& notice() const { return _notice; }
+  /// Saves that failed since the board opened.
+  int saveFailures() const { return _saveFailures; }
 
  protected:
   void _init() override;
@@ -170,6 +176,10 @@ class BoardScreen : public Screen {
   /// (already saved, or the picture never opened).
   bool _saveContent(bool withBanner);
   void _layersManager_allImagesSaveCompletedHandler();
+  /// The save failed: the board stays open with a message; the next back tries again.
+  void _saveFailed(const std::string& reason);
+  void _showNotice(const std::string& text);
+  void _hideNotice();
   void _quit();
 
   platform::Context* _context() const;
@@ -217,6 +227,9 @@ class BoardScreen : public Screen {
   bool _layersManagerDisposed = false;
   platform::ClipPtr _loading;
   platform::ClipPtr _saving;
+  BoardNoticePtr _notice;
+  platform::Connection _noticeTimeout;
+  int _saveFailures = 0;
   platform::DisplayObjectPtr _cover;
   platform::Connection _fireWorksSetTimeout;
   platform::Connections _fireworkBursts;
