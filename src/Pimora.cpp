@@ -27,6 +27,7 @@
 #include "utils/managers/SoundsManager.h"
 #include "utils/managers/anes/AppAneManager.h"
 #include "utils/view/ScreensManager.h"
+#include "utils/assets/PackageFileCheck.h"
 #include "utils/view/TextHelper.h"
 #include "utils/view/content/Intent.h"
 #include "utils/view/enum/TransitionDirection.h"
@@ -146,6 +147,10 @@ void Pimora::_paintBackground(std::uint32_t color1, std::uint32_t color2) {
 }
 
 void Pimora::_loadStrings(platform::Context& context) {
+  if (const auto broken = PackageFileCheck::firstNonFile(context.paths().assets)) {
+    _startUpFailed(context, "the package file " + *broken);
+    return;
+  }
   TextHelper::configureFonts(context.paths().assets);
   platform::Context* ctx = &context;
   _connections +=

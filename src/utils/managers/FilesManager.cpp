@@ -67,6 +67,13 @@ void FilesManager::init(platform::Context& context) {
   State& s = state();
   s.pending.clear();
   s.context = &context;
+  // Temporary files of saves cut short (by a kill or a power cut) are of no use to anyone.
+  if (!context.paths().data.empty()) {
+    if (const std::size_t removed = files::removeStaleTemporaries(context.paths().data)) {
+      platform::log::info("files: removed " + std::to_string(removed) +
+                          " temporary file(s) left by interrupted saves");
+    }
+  }
 }
 
 void FilesManager::resetForTests() {

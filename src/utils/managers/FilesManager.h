@@ -51,7 +51,8 @@ class FilesManager {
   using SwfCallback = std::function<void(const platform::ArtElement&)>;
 
   /// Binds the manager to the context: its storage and package directories and its scheduler.
-  /// Cancels reads still pending from an earlier binding.
+  /// Cancels reads still pending from an earlier binding, and removes the temporary files that
+  /// interrupted saves of processes no longer running left in the storage directory.
   static void init(platform::Context& context);
 
   /// After each image written.
