@@ -241,8 +241,20 @@ bool leadsOutOf(const fs::path& root, const fs::path& path) {
   const fs::path realRoot = fs::weakly_canonical(root, ec);
   if (ec) return true;
   const fs::path real = fs::weakly_canonical(path, ec);
-  if (ec) return true;
-  return !startsWith(real, realRoot);
+  if (ec || !startsWith(real, realRoot)) return true;
+  // A link whose target does not exist yet is left unresolved above, yet writing through it
+  // would create the target: look at every link on the way below the root.
+  fs::path at = root;
+  for (const fs::path& part : path.lexically_relative(root)) {
+    at /= part;
+    if (!fs::is_symlink(fs::symlink_status(at, ec))) continue;
+    fs::path target = fs::read_symlink(at, ec);
+    if (ec) return true;
+    if (target.is_relative()) target = at.parent_path() / target;
+    const fs::path resolved = fs::weakly_canonical(target, ec);
+    if (ec || !startsWith(resolved, realRoot)) return true;
+  }
+  return false;
 }
 
 bool writeFileAtomic(const fs::path& path, std::string_view text) {

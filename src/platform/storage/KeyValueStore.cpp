@@ -249,6 +249,7 @@ bool KeyValueStore::writeBack() {
   bool damaged = false;
   close();
   if (tryOpen(path, error, code, damaged)) {
+    writeBackTo_.clear();
     log::info("the settings store " + path.string() + " is written again");
     return true;
   }
