@@ -578,7 +578,7 @@ void BoardScreen::_transitionInCompleteHandler() {
   _connections += _layersManager->onVectorContentConvertionCompleted().addOnce(
       [this] { _layersManager_vectorContentConvertionCompletedHandler(); });
   _connections += _layersManager->onVectorContentFailed().addOnce(
-      [this] { _showNotice(LanguageManager::getCopy("picture_cannot_open")); });
+      [this] { _showNotice(LanguageManager::getCopy("picture_cannot_open"), true); });
   _layersManager->addVectorContent(content);
 }
 
@@ -1015,11 +1015,11 @@ void BoardScreen::_saveFailed(const std::string& reason) {
   _showNotice(LanguageManager::getCopy("save_failed") + "\n" + reason);
 }
 
-void BoardScreen::_showNotice(const std::string& text) {
+void BoardScreen::_showNotice(const std::string& text, bool stays) {
   _hideNotice();
   _notice = std::make_shared<BoardNotice>(text, stageW(), stageH(), k());
   addChild(_notice);
-  if (platform::Context* context = _context()) {
+  if (platform::Context* context = _context(); context != nullptr && !stays) {
     _noticeTimeout = context->scheduler().setTimeout(kNoticeMs, [this] { _hideNotice(); });
   }
 }

@@ -178,7 +178,8 @@ class BoardScreen : public Screen {
   void _layersManager_allImagesSaveCompletedHandler();
   /// The save failed: the board stays open with a message; the next back tries again.
   void _saveFailed(const std::string& reason);
-  void _showNotice(const std::string& text);
+  /// Shows a message over the board for a few seconds, or until back when it `stays`.
+  void _showNotice(const std::string& text, bool stays = false);
   void _hideNotice();
   void _quit();
 
