@@ -263,13 +263,14 @@ def run_all(exe, assets, work, args):
     put(before_dir, "isTutorialCompleted", True)
     # Before: one stroke on colour 1. After: colour 1 completed by the autofill button and
     # strokes all over the picture on colour 2, so that a record ahead of its images shows.
-    first = session.script("first.txt", ["3500 drag 160 560 560 600 1200", "5200 exit"])
+    first = session.script("first.txt", ["3000 drag 160 560 560 600 1000", "4200 exit"])
     auto_x, auto_y = autofill_button(assets)
     session.second_script = session.script(
         "second.txt", ["3500 click %d %d" % (auto_x, auto_y),
                        "4300 drag 120 420 600 700 800", "5200 drag 600 520 120 820 800",
                        "6200 exit"])
-    session.reopen_script = session.script("reopen.txt", ["4000 exit"])
+    # The picture's images are in about 1.6 s after start-up; the exit saves what was loaded.
+    session.reopen_script = session.script("reopen.txt", ["2500 exit"])
     session.run(before_dir, first)
     before = state_of_picture(before_dir)
     after_dir = os.path.join(work, "after")
