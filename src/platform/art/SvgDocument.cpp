@@ -1,7 +1,5 @@
 #include "platform/art/SvgDocument.h"
 
-#include "platform/storage/Files.h"
-
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 
 #include "platform/art/SvgTransform.h"
 #include "platform/core/Log.h"
+#include "platform/storage/Files.h"
 
 namespace pimora::platform {
 namespace {

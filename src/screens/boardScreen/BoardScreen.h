@@ -14,11 +14,11 @@
 #include "platform/display/Clip.h"
 #include "platform/display/Container.h"
 #include "platform/raster/Surface.h"
+#include "screens/boardScreen/components/notice/BoardNotice.h"
 #include "screens/boardScreen/emiters/BlinkEmiter.h"
 #include "screens/boardScreen/emiters/FireworksEmiter.h"
 #include "screens/boardScreen/emiters/ParticlesEmiter.h"
 #include "screens/boardScreen/emiters/SprayEmiter.h"
-#include "screens/boardScreen/components/notice/BoardNotice.h"
 #include "screens/boardScreen/model/BoardModel.h"
 #include "utils/view/Screen.h"
 

@@ -67,9 +67,7 @@ LayersManager::~LayersManager() = default;
 platform::Signal<>& LayersManager::onVectorContentConvertionCompleted() {
   return lazy(_onVectorContentConvertionCompleted);
 }
-platform::Signal<>& LayersManager::onVectorContentFailed() {
-  return lazy(_onVectorContentFailed);
-}
+platform::Signal<>& LayersManager::onVectorContentFailed() { return lazy(_onVectorContentFailed); }
 platform::Signal<>& LayersManager::onAllImagesLoadCompleted() {
   return lazy(_onAllImagesLoadCompleted);
 }
@@ -474,9 +472,9 @@ void LayersManager::loadContent() {
     if (!blink) continue;
     blink->setLayerName(record.layerName);
     if (record.localX && record.localY) {
-      const platform::Point local = _fromSavedStage(
-          platform::Point{double(*record.localX), double(*record.localY)}, savedBandTop,
-          _blinkLayer->y());
+      const platform::Point local =
+          _fromSavedStage(platform::Point{double(*record.localX), double(*record.localY)},
+                          savedBandTop, _blinkLayer->y());
       _blinkLayer->addBlink(blink, local, true);
     } else {
       _blinkLayer->addBlink(

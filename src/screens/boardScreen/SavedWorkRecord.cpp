@@ -38,18 +38,17 @@ bool SavedWorkRecord::reconcile(ContentVO& content, const std::vector<LayerPtr>&
   for (std::size_t i = 0; i < palette.size() && i < regions.size(); ++i) {
     if (!palette[i] || !regions[i]) continue;
     const double percent = regions[i]->getFilledPointsByPercent(true);
-    const double threshold =
-        lowThreshold ? palette[i]->autoFillPercentage : AppManager::AUTOFILL_HIGH_THRESHOLD_PERCENTAGE;
+    const double threshold = lowThreshold ? palette[i]->autoFillPercentage
+                                          : AppManager::AUTOFILL_HIGH_THRESHOLD_PERCENTAGE;
     palette[i]->filled = percent >= threshold;
     palette[i]->progress = palette[i]->filled ? 100 : static_cast<int>(std::trunc(percent));
   }
-  platform::log::info("the saved record of " + content.className +
-                      " did not match its images (save " + std::to_string(generation) +
-                      " against " +
-                      (manifest ? std::to_string(manifest->generation) +
-                                      (manifest->complete ? "" : ", cut short")
-                                : std::string("none")) +
-                      "); its progress was measured again");
+  platform::log::info(
+      "the saved record of " + content.className + " did not match its images (save " +
+      std::to_string(generation) + " against " +
+      (manifest ? std::to_string(manifest->generation) + (manifest->complete ? "" : ", cut short")
+                : std::string("none")) +
+      "); its progress was measured again");
   write(content, manifest ? manifest->generation : 0);
   return true;
 }

@@ -1,8 +1,8 @@
 #include "utils/managers/FilesManager.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -203,7 +203,8 @@ void FilesManager::saveAllImages(std::string_view folderName,
       if (n == name) surface = image;
     }
     if (!surface || surface->empty()) return true;  // nothing to write
-    return std::find(placed.begin(), placed.end(), *folder / (name + PNG_EXTENSION)) != placed.end();
+    return std::find(placed.begin(), placed.end(), *folder / (name + PNG_EXTENSION)) !=
+           placed.end();
   };
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (usable[i] && inPlace(list[i].layerName())) {
@@ -337,9 +338,10 @@ std::optional<platform::Surface> FilesManager::_readLayerImage(const fs::path& p
   }
   if (!fault.empty()) {
     const auto aside = files::moveAside(path);
-    platform::log::warn("files: " + path.string() + " " + fault + "; " +
-                        (aside ? "moved it to " + aside->string() : std::string("it could not be moved aside")) +
-                        " and the layer loads empty");
+    platform::log::warn(
+        "files: " + path.string() + " " + fault + "; " +
+        (aside ? "moved it to " + aside->string() : std::string("it could not be moved aside")) +
+        " and the layer loads empty");
     return std::nullopt;
   }
   if (image->width() == width && image->height() == height) return image;

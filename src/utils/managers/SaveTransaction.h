@@ -34,8 +34,8 @@ class SaveTransaction {
   /// Encodes each image (file name without extension, surface) as PNG at `compression` and
   /// writes it under a temporary name, on a few threads; returns whether each one was staged.
   /// A null or empty surface has nothing to write and counts as staged.
-  std::vector<bool> stageImages(const std::vector<std::pair<std::string, const platform::Surface*>>& images,
-                                int compression);
+  std::vector<bool> stageImages(
+      const std::vector<std::pair<std::string, const platform::Surface*>>& images, int compression);
   /// Writes `bytes` under a temporary name for `fileName`; false when it failed.
   bool stageBytes(const std::string& fileName, std::span<const std::uint8_t> bytes);
 

@@ -17,8 +17,8 @@
 #include "screens/boardScreen/SavedWorkRecord.h"
 #include "screens/boardScreen/components/palette/ColorPalette.h"
 #include "screens/homeScreen/HomeScreen.h"
-#include "utils/managers/LanguageManager.h"
 #include "utils/managers/ContentManager.h"
+#include "utils/managers/LanguageManager.h"
 #include "utils/view/Layer.h"
 #include "utils/view/content/Intent.h"
 #include "utils/view/enum/TransitionDirection.h"
@@ -41,7 +41,8 @@ class BoardSavingFaultsTest : public BoardScreenTest {
     EXPECT_TRUE(runUntilReady());
     auto b = board();
     const platform::Rect r = b->layersManager()->layer("shape1")->getBounds();
-    stroke(r.x + r.width * 0.2, r.y + r.height / 2, r.x + r.width * 0.8, r.y + r.height / 2, strokeMs);
+    stroke(r.x + r.width * 0.2, r.y + r.height / 2, r.x + r.width * 0.8, r.y + r.height / 2,
+           strokeMs);
     run(1000);
     return b;
   }
@@ -115,7 +116,8 @@ TEST_F(BoardSavingFaultsTest, ARetryOnceThereIsRoomSavesEverythingAndLeaves) {
   b->back();
   run(3000);
   EXPECT_EQ(board(), nullptr);
-  for (const char* file : {"shape1.png", "shape2.png", "blinks.txt", "iconStamp.png", "save.json"}) {
+  for (const char* file :
+       {"shape1.png", "shape2.png", "blinks.txt", "iconStamp.png", "save.json"}) {
     EXPECT_TRUE(fs::exists(folder() / file)) << file;
   }
   const nlohmann::json record = LocalStorageManager::getInstance().getData("ContentTiny");
@@ -158,7 +160,7 @@ TEST_F(BoardSavingFaultsTest, ARecordAheadOfItsImagesIsMeasuredAgainOnOpening) {
 }
 
 class BoardArtFaultsTest : public BoardSavingFaultsTest,
-                          public ::testing::WithParamInterface<bool> {};
+                           public ::testing::WithParamInterface<bool> {};
 
 TEST_P(BoardArtFaultsTest, APictureWhoseArtCannotBeReadSaysSoAndBackLeaves) {
   makePackage();

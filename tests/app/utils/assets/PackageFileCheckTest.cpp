@@ -33,7 +33,10 @@ TEST(PackageFileCheck, FindsWhatStandsWhereAFileShouldBe) {
   const Case cases[] = {
       {"a whole package", [](const fs::path&) {}, std::nullopt},
       {"config.json is a folder",
-       [](const fs::path& r) { fs::remove(r / "config.json"); fs::create_directory(r / "config.json"); },
+       [](const fs::path& r) {
+         fs::remove(r / "config.json");
+         fs::create_directory(r / "config.json");
+       },
        "config.json"},
       {"the catalogue is a folder",
        [](const fs::path& r) {

@@ -58,7 +58,9 @@ class FilesManagerFaultsTest : public testing::BoardTest {
     s.push_back(Surface::filled(10, 30, 0xFF00FF00));
     return s;
   }();
-  std::vector<LayerContentVO> layers() { return {{"shape1", &surfaces_[0]}, {"shape2", &surfaces_[1]}}; }
+  std::vector<LayerContentVO> layers() {
+    return {{"shape1", &surfaces_[0]}, {"shape2", &surfaces_[1]}};
+  }
 
   FilesManager::PictureSaveResult save(std::uint32_t colour) {
     surfaces_[0] = Surface::filled(40, 20, colour);
@@ -175,11 +177,11 @@ TEST_F(FilesManagerFaultsTest, SavedImagesOfAnotherStageSizeAreScaledAndMisfitsM
     platform::files::writeFileAtomic(folder / (std::string(d.name) + ".png"), d.bytes);
   }
   std::vector<Surface> current;
-  current.push_back(Surface(40, 20));   // shape1
-  current.push_back(Surface(10, 30));   // shape2
-  current.push_back(Surface(300, 400)); // shape3
-  current.push_back(Surface(500, 500)); // shape4
-  current.push_back(Surface(20, 20));   // shape5
+  current.push_back(Surface(40, 20));    // shape1
+  current.push_back(Surface(10, 30));    // shape2
+  current.push_back(Surface(300, 400));  // shape3
+  current.push_back(Surface(500, 500));  // shape4
+  current.push_back(Surface(20, 20));    // shape5
   std::vector<LayerContentVO> list;
   for (int i = 0; i < 5; ++i) list.emplace_back("shape" + std::to_string(i + 1), &current[i]);
 
@@ -259,8 +261,8 @@ TEST_F(FilesManagerFaultsTest, AMissingOrUnreadableArtFileIsReportedOnALaterTick
     int failures = 0;
     bool loaded = false;
     ::testing::internal::CaptureStderr();
-    FilesManager::loadSwf(name, [&](const platform::ArtElement&) { loaded = true; },
-                          [&] { ++failures; });
+    FilesManager::loadSwf(
+        name, [&](const platform::ArtElement&) { loaded = true; }, [&] { ++failures; });
     EXPECT_EQ(failures, 0) << "not during the call";
     scheduler().step(16);
     scheduler().step(16);
