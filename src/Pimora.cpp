@@ -17,6 +17,7 @@
 #include "platform/text/TextField.h"
 #include "screens/boardScreen/BoardScreen.h"
 #include "screens/homeScreen/HomeScreen.h"
+#include "utils/assets/PackageFileCheck.h"
 #include "utils/managers/BlinksManager.h"
 #include "utils/managers/ContentManager.h"
 #include "utils/managers/FilesManager.h"
@@ -146,6 +147,10 @@ void Pimora::_paintBackground(std::uint32_t color1, std::uint32_t color2) {
 }
 
 void Pimora::_loadStrings(platform::Context& context) {
+  if (const auto broken = PackageFileCheck::firstNonFile(context.paths().assets)) {
+    _startUpFailed(context, "the package file " + *broken);
+    return;
+  }
   TextHelper::configureFonts(context.paths().assets);
   platform::Context* ctx = &context;
   _connections +=

@@ -12,6 +12,13 @@
 namespace pimora::platform {
 namespace {
 
+// The largest values a script may give; beyond them a run would take days or its events
+// would not fit in memory.
+constexpr double kMaxTimeMs = 24.0 * 60 * 60 * 1000;
+constexpr double kMaxDragMs = 10.0 * 60 * 1000;
+constexpr double kMaxCoordinate = 1e6;
+constexpr double kMaxZoom = 100;
+
 struct Syntax {
   const char* name;
   ScriptAction action;
@@ -121,6 +128,12 @@ std::string parseEvent(const std::vector<std::string_view>& tokens, ScriptEvent&
     auto n = number(args[i]);
     if (!n) return "'" + std::string(args[i]) + "' is not a number";
     v[i] = *n;
+    const bool isDuration = syntax->action == ScriptAction::Drag && i == 4;
+    const bool isScale = syntax->action == ScriptAction::Zoom && i == 0;
+    if (!isDuration && !isScale && std::abs(v[i]) > kMaxCoordinate) {
+      return "'" + std::string(args[i]) + "' is out of range (at most " +
+             std::to_string(static_cast<long long>(kMaxCoordinate)) + " either way)";
+    }
   }
   switch (syntax->action) {
     case ScriptAction::Down:
@@ -137,12 +150,19 @@ std::string parseEvent(const std::vector<std::string_view>& tokens, ScriptEvent&
       event.toY = v[3];
       event.durationMs = v[4];
       if (v[4] < 0) return "drag duration must not be negative";
+      if (v[4] > kMaxDragMs) {
+        return "drag duration " + std::string(args[4]) + " ms is out of range (at most " +
+               std::to_string(static_cast<long long>(kMaxDragMs)) + " ms)";
+      }
       break;
     case ScriptAction::Zoom:
       event.scale = v[0];
       event.x = v[1];
       event.y = v[2];
       if (v[0] <= 0) return "zoom scale must be positive";
+      if (v[0] > kMaxZoom) {
+        return "zoom scale " + std::string(args[0]) + " is out of range (at most 100)";
+      }
       break;
     case ScriptAction::Pan:
       event.dx = v[0];
@@ -186,6 +206,10 @@ std::optional<ScriptError> InputScript::parse(std::string_view text, std::string
     event.line = lineNo;
     auto time = number(tokens[0]);
     if (!time || *time < 0) return fail("'" + std::string(tokens[0]) + "' is not a time in ms");
+    if (*time > kMaxTimeMs) {
+      return fail("time " + std::string(tokens[0]) + " is out of range (at most " +
+                  std::to_string(static_cast<long long>(kMaxTimeMs)) + " ms, one day)");
+    }
     if (*time < previous) {
       std::ostringstream m;
       m << "time " << *time << " is before the previous event's " << previous;

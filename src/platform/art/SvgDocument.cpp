@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -13,6 +12,7 @@
 
 #include "platform/art/SvgTransform.h"
 #include "platform/core/Log.h"
+#include "platform/storage/Files.h"
 
 namespace pimora::platform {
 namespace {
@@ -155,14 +155,15 @@ void SvgDocument::reset() {
 
 bool SvgDocument::loadFile(const std::filesystem::path& path) {
   reset();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Read whole and checked to be a regular file: a folder in its place is an unreadable file,
+  // not an exception.
+  const std::optional<std::string> text = files::readTextFile(path);
+  if (!text) {
     log::error("art: cannot open " + path.string());
     failed_ = true;
     return false;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return loadString(text, path.string());
+  return loadString(*text, path.string());
 }
 
 bool SvgDocument::loadString(std::string_view text, std::string_view source) {

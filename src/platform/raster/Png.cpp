@@ -202,6 +202,23 @@ std::optional<Surface> decodePng(std::span<const std::uint8_t> bytes) {
   return surface;
 }
 
+std::optional<std::pair<int, int>> pngSize(std::span<const std::uint8_t> bytes) {
+  // Signature (8), then the first chunk: length (4), "IHDR" (4), width (4), height (4).
+  constexpr std::size_t kHeaderEnd = 24;
+  if (bytes.size() < kHeaderEnd || png_sig_cmp(bytes.data(), 0, 8) != 0 ||
+      std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
+    return std::nullopt;
+  }
+  auto word = [&](std::size_t at) {
+    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+           (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+  };
+  const std::uint32_t width = word(16);
+  const std::uint32_t height = word(20);
+  if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) return std::nullopt;
+  return std::pair{static_cast<int>(width), static_cast<int>(height)};
+}
+
 std::optional<Surface> readPng(const std::filesystem::path& path) {
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/raster/Surface.h"
@@ -21,6 +22,10 @@ bool writePng(const Surface& surface, const std::filesystem::path& path, int com
 /// Decodes a PNG of any colour type and bit depth into premultiplied ARGB32; nullopt on
 /// truncated, corrupt or oversized (over 64M pixels or 32767 a side) input.
 std::optional<Surface> decodePng(std::span<const std::uint8_t> bytes);
+
+/// The width and height a PNG's header gives, read without decoding; nullopt when the bytes
+/// do not start like a PNG with a header chunk.
+std::optional<std::pair<int, int>> pngSize(std::span<const std::uint8_t> bytes);
 
 /// Reads and decodes a PNG file; nullopt when missing, unreadable or not a valid PNG.
 std::optional<Surface> readPng(const std::filesystem::path& path);

@@ -1,11 +1,13 @@
 #include "platform/storage/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <string>
 #include <system_error>
 
@@ -29,6 +31,27 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
   }
   return true;
 }
+
+// The write fault a test asked for: the write numbered `faultAt` (counting from the request)
+// fails with `faultError`, and with `faultSticky` every later one too.
+std::atomic<unsigned> writesSinceRequest{0};
+std::atomic<unsigned> faultAt{0};
+std::atomic<int> faultError{0};
+std::atomic<bool> faultSticky{false};
+
+// Whether this write is one a test asked to fail; errno is set when it is.
+bool injectedFault() {
+  const unsigned at = faultAt.load();
+  if (at == 0) return false;
+  const unsigned n = ++writesSinceRequest;
+  if (n == at || (faultSticky.load() && n > at)) {
+    errno = faultError.load();
+    return true;
+  }
+  return false;
+}
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
 
 // Creates a fresh temporary file beside `path`; -1 when none can be made.
 int createTemporary(const fs::path& path, fs::path& tmp) {
@@ -91,19 +114,146 @@ bool startsWith(const fs::path& inner, const fs::path& outer) {
 
 }  // namespace
 
-bool writeFileAtomic(const fs::path& path, std::span<const std::uint8_t> bytes) {
-  fs::path tmp;
-  const int fd = createTemporary(path, tmp);
-  if (fd < 0) return false;
+std::optional<StagedFile> stageFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  if (injectedFault()) return std::nullopt;
+  StagedFile staged{path, {}};
+  const int fd = createTemporary(path, staged.temporary);
+  if (fd < 0) return std::nullopt;
   bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
+  int error = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
   if (!ok) {
-    ::unlink(tmp.c_str());
+    ::unlink(staged.temporary.c_str());
+    errno = error;
+    return std::nullopt;
+  }
+  return staged;
+}
+
+bool commitStaged(const StagedFile& staged) {
+  if (::rename(staged.temporary.c_str(), staged.target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(staged.temporary.c_str());
+    errno = error;
     return false;
   }
-  syncParent(path);
+  syncParent(staged.target);
   return true;
+}
+
+void discardStaged(const StagedFile& staged) { ::unlink(staged.temporary.c_str()); }
+
+bool writeFileAtomic(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  const std::optional<StagedFile> staged = stageFile(path, bytes);
+  return staged && commitStaged(*staged);
+}
+
+void failNthWrite(unsigned nth, int error, bool sticky) {
+  faultAt = 0;
+  writesSinceRequest = 0;
+  faultError = error;
+  faultSticky = sticky;
+  faultAt = nth;
+}
+
+bool isTemporaryName(std::string_view name, long& pid) {
+  const std::size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string_view::npos || mark == 0) return false;
+  const std::string_view rest = name.substr(mark + kTemporaryMark.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || dash == 0 || dash + 1 == rest.size()) return false;
+  const std::string_view pidText = rest.substr(0, dash);
+  const std::string_view counter = rest.substr(dash + 1);
+  for (const std::string_view digits : {pidText, counter}) {
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return false;
+    }
+  }
+  const auto [end, ec] = std::from_chars(pidText.data(), pidText.data() + pidText.size(), pid);
+  return ec == std::errc() && end == pidText.data() + pidText.size() && pid > 0;
+}
+
+namespace {
+
+// Whether process `pid` still runs (a process of another user counts as running).
+bool processRuns(long pid) {
+  if (pid == static_cast<long>(::getpid())) return true;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+std::size_t removeStaleIn(const fs::path& dir, bool descend) {
+  std::size_t removed = 0;
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec);
+  if (ec) return 0;
+  for (const fs::directory_entry& entry : it) {
+    std::error_code entryError;
+    const std::string name = entry.path().filename().string();
+    long pid = 0;
+    if (entry.is_symlink(entryError)) continue;  // never followed out of the folder
+    if (entry.is_directory(entryError)) {
+      if (descend) removed += removeStaleIn(entry.path(), false);
+    } else if (isTemporaryName(name, pid) && !processRuns(pid) &&
+               fs::remove(entry.path(), entryError)) {
+      ++removed;
+    }
+  }
+  return removed;
+}
+
+}  // namespace
+
+std::size_t removeStaleTemporaries(const fs::path& dir) { return removeStaleIn(dir, true); }
+
+fs::path asideName(const fs::path& path, std::span<const char* const> companions) {
+  auto taken = [](const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+  };
+  for (int n = 1;; ++n) {
+    fs::path candidate = path;
+    candidate += n == 1 ? std::string(".broken") : ".broken-" + std::to_string(n);
+    bool free = !taken(candidate);
+    for (const char* suffix : companions) {
+      fs::path companion = candidate;
+      companion += suffix;
+      free = free && !taken(companion);
+    }
+    if (free) return candidate;
+  }
+}
+
+std::optional<fs::path> moveAside(const fs::path& path) {
+  const fs::path to = asideName(path);
+  std::error_code ec;
+  fs::rename(path, to, ec);
+  if (ec) return std::nullopt;
+  syncParent(to);
+  return to;
+}
+
+bool leadsOutOf(const fs::path& root, const fs::path& path) {
+  std::error_code ec;
+  const fs::path realRoot = fs::weakly_canonical(root, ec);
+  if (ec) return true;
+  const fs::path real = fs::weakly_canonical(path, ec);
+  if (ec || !startsWith(real, realRoot)) return true;
+  // A link whose target does not exist yet is left unresolved above, yet writing through it
+  // would create the target: look at every link on the way below the root.
+  fs::path at = root;
+  for (const fs::path& part : path.lexically_relative(root)) {
+    at /= part;
+    if (!fs::is_symlink(fs::symlink_status(at, ec))) continue;
+    fs::path target = fs::read_symlink(at, ec);
+    if (ec) return true;
+    if (target.is_relative()) target = at.parent_path() / target;
+    const fs::path resolved = fs::weakly_canonical(target, ec);
+    if (ec || !startsWith(resolved, realRoot)) return true;
+  }
+  return false;
 }
 
 bool writeFileAtomic(const fs::path& path, std::string_view text) {

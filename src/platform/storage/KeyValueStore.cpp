@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/storage/Files.h"
 
 namespace pimora::platform {
 namespace {
@@ -35,10 +36,35 @@ bool isBusyCode(int rc) {
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-// Failures that say nothing against the file itself.
-bool isPassingCode(int rc) {
+// Codes that say the file itself is damaged; every other failure (a full disk, an I/O error,
+// a read-only or unopenable file, a lock) says nothing against what it holds.
+bool isDamageCode(int rc) {
   const int primary = rc & 0xFF;
-  return primary == SQLITE_FULL || primary == SQLITE_NOMEM || primary == SQLITE_INTERRUPT;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// A path as an SQLite URI ("file:" and the path with URI-special bytes escaped).
+std::string fileUri(const fs::path& path, const char* query) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const unsigned char c : path.string()) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7F) {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 0xF];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri + "?" + query;
+}
+
+// Copies every page of `from` into `to`; false when the copy did not finish.
+bool copyDatabase(sqlite3* from, sqlite3* to) {
+  sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+  if (backup == nullptr) return false;
+  const int rc = sqlite3_backup_step(backup, -1);
+  return sqlite3_backup_finish(backup) == SQLITE_OK && rc == SQLITE_DONE;
 }
 
 std::string describe(sqlite3* db, int rc) {
@@ -59,10 +85,11 @@ bool existsAt(const fs::path& path) {
 
 // Whether the file at `path` is empty (SQLite makes it a database) or starts like one; when
 // not, `error` says why.
-bool hasDatabaseHeader(const fs::path& path, std::string& error) {
+bool hasDatabaseHeader(const fs::path& path, std::string& error, bool& damaged) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "it cannot be read";
+    damaged = false;
     return false;
   }
   char header[sizeof kDatabaseHeader] = {};
@@ -122,22 +149,30 @@ KeyValueStore::~KeyValueStore() { close(); }
 KeyValueStore::OpenResult KeyValueStore::open(const fs::path& path) {
   close();
   movedAside_.clear();
+  writeBackTo_.clear();
   std::string error;
   int code = SQLITE_OK;
-  if (tryOpen(path, error, code)) return OpenResult::kOpened;
+  bool damaged = false;
+  if (tryOpen(path, error, code, damaged)) return OpenResult::kOpened;
 
   const std::string where = "the settings store " + path.string();
-  if (isBusyCode(code) || isPassingCode(code)) {
-    log::warn(where +
-              (isBusyCode(code) ? " is in use by another process (" : " cannot be used now (") +
-              error + "); it is left as it is and settings are kept in memory for this run");
-    openInMemory();
-    return OpenResult::kInMemory;
-  }
-  if (!existsAt(path)) {
-    log::warn(where + " cannot be created (" + error +
-              "); settings are kept in memory for this run");
-    openInMemory();
+  if (!damaged) {
+    // The disk, not the file, is at fault: keep what the file holds and write it back later.
+    const bool exists = existsAt(path);
+    const bool copied = exists && copyIntoMemory(path);
+    if (!copied) openInMemory();
+    if (copied || !exists) writeBackTo_ = path;
+    std::string what;
+    if (isBusyCode(code)) {
+      what = " is in use by another process (";
+    } else if (!exists) {
+      what = " cannot be created (";
+    } else {
+      what = " cannot be written now (";
+    }
+    log::warn(where + what + error + "); " +
+              (copied ? "its values are kept in memory and written back once it can be"
+                      : "settings are kept in memory for this run"));
     return OpenResult::kInMemory;
   }
   fs::path aside;
@@ -149,7 +184,7 @@ KeyValueStore::OpenResult KeyValueStore::open(const fs::path& path) {
   }
   movedAside_ = aside;
   std::string freshError;
-  if (!tryOpen(path, freshError, code)) {
+  if (!tryOpen(path, freshError, code, damaged)) {
     log::warn(where + " is unreadable (" + error + "); moved it to " + aside.string() +
               ", but a fresh store could not be made (" + freshError +
               "); settings are kept in memory for this run");
@@ -171,8 +206,61 @@ void KeyValueStore::openInMemory() {
   }
 }
 
-bool KeyValueStore::tryOpen(const fs::path& path, std::string& error, int& code) {
+bool KeyValueStore::copyIntoMemory(const fs::path& path) {
+  close();
+  sqlite3* file = nullptr;
+  bool copied = false;
+  // Read-only first; a folder where even the shared-memory file cannot be made needs the
+  // file read as it lies on disk.
+  for (const char* query : {"mode=ro", "immutable=1"}) {
+    const std::string uri = fileUri(path, query);
+    if (sqlite3_open_v2(uri.c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+            SQLITE_OK) {
+      copied = copyDatabase(file, db_);
+    }
+    sqlite3_close(file);
+    file = nullptr;
+    std::string error;
+    int rc = SQLITE_OK;
+    if (copied && prepare(error, rc)) return true;
+    close();
+    copied = false;
+  }
+  return false;
+}
+
+bool KeyValueStore::writeBack() {
+  if (writeBackTo_.empty() || db_ == nullptr) return false;
+  sqlite3* file = nullptr;
+  bool copied = false;
+  if (sqlite3_open_v2(writeBackTo_.c_str(), &file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                      nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(file, kBusyTimeoutMs);
+    copied = copyDatabase(db_, file);
+  }
+  sqlite3_close(file);
+  if (!copied) return false;
+  // The file now holds everything the memory held: use it again.
+  const fs::path path = writeBackTo_;
+  std::string error;
+  int code = SQLITE_OK;
+  bool damaged = false;
+  close();
+  if (tryOpen(path, error, code, damaged)) {
+    writeBackTo_.clear();
+    log::info("the settings store " + path.string() + " is written again");
+    return true;
+  }
+  if (!copyIntoMemory(path)) openInMemory();
+  writeBackTo_ = path;
+  return false;
+}
+
+bool KeyValueStore::tryOpen(const fs::path& path, std::string& error, int& code, bool& damaged) {
   code = SQLITE_OK;
+  damaged = true;
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   if (fs::exists(status) && !fs::is_regular_file(status)) {
@@ -181,7 +269,7 @@ bool KeyValueStore::tryOpen(const fs::path& path, std::string& error, int& code)
   }
   // SQLite would open a stray journal beside a file that is not a database and may reset it;
   // looking at the header first leaves both untouched.
-  if (fs::exists(status) && !hasDatabaseHeader(path, error)) return false;
+  if (fs::exists(status) && !hasDatabaseHeader(path, error, damaged)) return false;
   int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(db_, 1);
@@ -199,6 +287,10 @@ bool KeyValueStore::tryOpen(const fs::path& path, std::string& error, int& code)
   } else {
     error = describe(db_, rc);
   }
+  // A failed check of ours (rc still OK) or a damage code is the file's fault; anything else
+  // is the disk's or another process's.
+  damaged = rc == SQLITE_OK || isDamageCode(rc) ||
+            (rc & 0xFF) == SQLITE_ERROR;  // a table of another shape
   code = rc;
   close();
   return false;
@@ -235,13 +327,7 @@ bool KeyValueStore::moveAside(const fs::path& path, fs::path& to) {
 }
 
 fs::path KeyValueStore::asideName(const fs::path& path) {
-  for (int n = 1;; ++n) {
-    fs::path candidate =
-        withSuffix(path, n == 1 ? ".broken" : (".broken-" + std::to_string(n)).c_str());
-    bool free = !existsAt(candidate);
-    for (const char* suffix : kCompanions) free = free && !existsAt(withSuffix(candidate, suffix));
-    if (free) return candidate;
-  }
+  return files::asideName(path, kCompanions);
 }
 
 void KeyValueStore::finalizeStatements() {
@@ -303,6 +389,7 @@ bool KeyValueStore::set(std::string_view key, const nlohmann::json& value) {
   }
   sqlite3_reset(set_);
   sqlite3_clear_bindings(set_);
+  if (ok && !writeBackTo_.empty()) writeBack();
   return ok;
 }
 

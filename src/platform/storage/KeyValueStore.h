@@ -23,7 +23,9 @@ class KeyValueStore {
     kOpened,
     /// The file was broken or unreadable: it was moved aside and a fresh file started.
     kRecovered,
-    /// No file could be used: the store lives in memory only, for this run.
+    /// The file could not be written (a full disk, an I/O error, a read-only folder, a lock):
+    /// the store lives in memory, holding what the file held when it could be read, and each
+    /// write tries to bring the file up to date again.
     kInMemory,
   };
 
@@ -32,10 +34,13 @@ class KeyValueStore {
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-  /// Opens the database at `path`, creating it when missing, and checks it. A file that is
-  /// not a sound database (garbage, truncated, a directory, unreadable) is moved aside with
-  /// its -wal and -shm companions, one warning is logged, and a fresh file is started; when
-  /// even that fails the store falls back to memory. Never throws; closes any earlier file.
+  /// Opens the database at `path`, creating it when missing, and checks it. Only a damaged
+  /// file (garbage, truncated, corrupt pages, a failed check, a directory, another program's
+  /// table) is moved aside with its -wal and -shm companions, one warning is logged, and a
+  /// fresh file is started. Any other failure (I/O errors, a full disk, a read-only file or
+  /// folder, a lock) leaves the file alone: its values are read (read-only) into memory, one
+  /// warning is logged, and later writes try to write them back. Never throws; closes any
+  /// earlier file.
   OpenResult open(const std::filesystem::path& path);
   /// Starts an empty store held in memory only.
   void openInMemory();
@@ -44,6 +49,8 @@ class KeyValueStore {
   bool isOpen() const { return db_ != nullptr; }
   /// The file in use; empty when closed or in memory.
   const std::filesystem::path& path() const { return path_; }
+  /// Whether the store runs in memory waiting to be written back to its file.
+  bool waitingToWriteBack() const { return !writeBackTo_.empty(); }
   /// Where the last open moved a broken file; empty when it moved nothing.
   const std::filesystem::path& movedAsideTo() const { return movedAside_; }
 
@@ -66,7 +73,14 @@ class KeyValueStore {
  private:
   /// Opens and checks `path`; on failure returns false with the reason in `error` and
   /// SQLite's result code in `code` (SQLITE_OK when the file failed a check of ours).
-  bool tryOpen(const std::filesystem::path& path, std::string& error, int& code);
+  /// `damaged` tells whether the failure is the file's own (else the disk's or a lock's).
+  bool tryOpen(const std::filesystem::path& path, std::string& error, int& code, bool& damaged);
+  /// Replaces the open database with an in-memory copy of the file read read-only; false
+  /// (and closed) when the file cannot be read.
+  bool copyIntoMemory(const std::filesystem::path& path);
+  /// Copies the in-memory store into writeBackTo_ and switches to the file; false when the
+  /// file still cannot be written.
+  bool writeBack();
   /// Creates the table when missing and prepares the statements; `rc` gets SQLite's code.
   bool prepare(std::string& error, int& rc);
   /// Moves `path` and its companions to asideName(path); false when the main file stayed.
@@ -82,6 +96,8 @@ class KeyValueStore {
   sqlite3_stmt* keys_ = nullptr;
   std::filesystem::path path_;
   std::filesystem::path movedAside_;
+  /// The file the in-memory store belongs to, written back on the next write; empty when none.
+  std::filesystem::path writeBackTo_;
 };
 
 }  // namespace pimora::platform

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "platform/text/TextField.h"
 #include "screens/boardScreen/LayersManager.h"
 #include "screens/boardScreen/components/Celebration.h"
+#include "screens/boardScreen/SavedWorkRecord.h"
 #include "screens/boardScreen/components/ColorPicker.h"
 #include "screens/boardScreen/components/buttons/AutoFill.h"
 #include "screens/boardScreen/components/buttons/SpeedUpButton.h"
@@ -110,6 +112,24 @@ double k() { return ScaleManager::contentScaleFactor(); }
 double stageW() { return ScaleManager::stageWidth(); }
 double stageH() { return ScaleManager::stageHeight(); }
 int scaled(int value) { return ScaleManager::getScaledValue(value); }
+
+// How long a message stays over the board.
+constexpr int kNoticeMs = 6000;
+
+// The reason of a failed save, in the user's words.
+std::string saveFailureReason(int errorCode) {
+  switch (errorCode) {
+    case ENOSPC:
+    case EDQUOT:
+      return LanguageManager::getCopy("save_failed_no_space");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return LanguageManager::getCopy("save_failed_no_access");
+    default:
+      return LanguageManager::getCopy("save_failed_device");
+  }
+}
 
 bool storedFlag(const char* key, bool fallback) {
   const nlohmann::json value = LocalStorageManager::getInstance().getData(key);
@@ -645,6 +665,8 @@ void BoardScreen::_transitionInCompleteHandler() {
   BlinksManager::generateBlinks(*context, content->colorBlinksPalette);
   _connections += _layersManager->onVectorContentConvertionCompleted().addOnce(
       [this] { _layersManager_vectorContentConvertionCompletedHandler(); });
+  _connections += _layersManager->onVectorContentFailed().addOnce(
+      [this] { _showNotice(LanguageManager::getCopy("picture_cannot_open"), true); });
   _layersManager->addVectorContent(content);
 }
 
@@ -660,6 +682,13 @@ void BoardScreen::_layersManager_vectorContentConvertionCompletedHandler() {
 
 void BoardScreen::_layersManager_allImagesLoadCompletedHandler() {
   _contentLoaded = true;
+  if (SavedWorkRecord::reconcile(*_boardModel.contentVO(), _layersManager->regions(),
+                                 _layersManager->loadedManifest())) {
+    for (const ColorPaletteButtonPtr& button : _colorPalette->buttons()) {
+      button->setFilled(button->colorVO()->filled);
+      if (!button->filled()) button->setProgress(button->colorVO()->progress);
+    }
+  }
   _hideLoadingScreen();
   _layersManager->showContent();
   AppAneManager::hideNavigation();
@@ -938,7 +967,13 @@ void BoardScreen::back() {
 void BoardScreen::_saveContentAndQuit() {
   if (_isSaving) return;
   _isSaving = true;
+  _hideNotice();
   TutorialManager::cancelTutorial();
+  if (_saveFailures >= 2) {
+    // Tried and failed again: leave, writing nothing more over what was saved before.
+    _quit();
+    return;
+  }
   if (!_contentLoaded) {
     // The picture never opened (its art is missing or still loading): there is no work to
     // save, and saving now would write empty regions over the stored ones.
@@ -962,21 +997,58 @@ bool BoardScreen::_saveContent(bool withBanner) {
   } else {
     ContentManager::removeTagFromContent(*content, ContentManager::TAG_FINISHED);
   }
-  LocalStorageManager::getInstance().setData(content->className, content->toObject());
   _layersManager->removeFlash();
-  if (!withBanner) {
-    _layersManager->saveContent();
-    return true;
+  if (withBanner) {
+    _connections += _layersManager->onAllImagesSaveCompleted().addOnce(
+        [this] { _layersManager_allImagesSaveCompletedHandler(); });
   }
-  _connections += _layersManager->onAllImagesSaveCompleted().addOnce(
-      [this] { _layersManager_allImagesSaveCompletedHandler(); });
-  _layersManager->saveContent();
+  // The record goes last, marked with the save it belongs to, once the files are in place.
+  const FilesManager::PictureSaveResult saved = _layersManager->saveContent();
+  if (saved.written) SavedWorkRecord::write(*content, saved.generation);
   return true;
 }
 
 void BoardScreen::saveOnExit() { _saveContent(false); }
 
-void BoardScreen::_layersManager_allImagesSaveCompletedHandler() { _hideSavingScreen(); }
+void BoardScreen::_layersManager_allImagesSaveCompletedHandler() {
+  if (FilesManager::lastSaveErrorCode() != 0) {
+    _saveFailed(saveFailureReason(FilesManager::lastSaveErrorCode()));
+    return;
+  }
+  _hideSavingScreen();
+}
+
+void BoardScreen::_saveFailed(const std::string& reason) {
+  ++_saveFailures;
+  _contentSaved = false;
+  BlinksManager::start();
+  _layersManager->light(true);
+  _slideBanner(_saving, false, [this] {
+    if (_saving) {
+      _saving->removeFromParent();
+      _saving.reset();
+    }
+    _removeCover();
+    _isSaving = false;
+  });
+  _showNotice(LanguageManager::getCopy("save_failed") + "\n" + reason);
+}
+
+void BoardScreen::_showNotice(const std::string& text, bool stays) {
+  _hideNotice();
+  _notice = std::make_shared<BoardNotice>(text, stageW(), stageH(), k());
+  addChild(_notice);
+  if (platform::Context* context = _context(); context != nullptr && !stays) {
+    _noticeTimeout = context->scheduler().setTimeout(kNoticeMs, [this] { _hideNotice(); });
+  }
+}
+
+void BoardScreen::_hideNotice() {
+  _noticeTimeout.disconnect();
+  if (!_notice) return;
+  _notice->removeFromParent();
+  _notice.reset();
+}
 
 void BoardScreen::_quit() {
   platform::Context* context = _context();
@@ -1004,6 +1076,7 @@ void BoardScreen::dispose() {
     if (_loading) context->tweens().killTweensOf(_loading.get());
     if (_saving) context->tweens().killTweensOf(_saving.get());
   }
+  _noticeTimeout.disconnect();
   Screen::dispose();
   _initiationOfBrocadeSpreadingTimeout.disconnect();
   _visibleViewFinderSetTimout.disconnect();

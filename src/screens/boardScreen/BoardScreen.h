@@ -14,6 +14,7 @@
 #include "platform/display/Clip.h"
 #include "platform/display/Container.h"
 #include "platform/raster/Surface.h"
+#include "screens/boardScreen/components/notice/BoardNotice.h"
 #include "screens/boardScreen/emiters/BlinkEmiter.h"
 #include "screens/boardScreen/emiters/FireworksEmiter.h"
 #include "screens/boardScreen/emiters/ParticlesEmiter.h"
@@ -96,6 +97,11 @@ class BoardScreen : public Screen {
   bool contentLoaded() const { return _contentLoaded; }
   /// The picture's work has been written (by leaving or on exit).
   bool contentSaved() const { return _contentSaved; }
+  /// The message shown over the board (a failed save, a picture that cannot be opened); null
+  /// when none.
+  const BoardNoticePtr& notice() const { return _notice; }
+  /// Saves that failed since the board opened.
+  int saveFailures() const { return _saveFailures; }
 
  protected:
   void _init() override;
@@ -181,6 +187,11 @@ class BoardScreen : public Screen {
   /// (already saved, or the picture never opened).
   bool _saveContent(bool withBanner);
   void _layersManager_allImagesSaveCompletedHandler();
+  /// The save failed: the board stays open with a message; the next back tries again.
+  void _saveFailed(const std::string& reason);
+  /// Shows a message over the board for a few seconds, or until back when it `stays`.
+  void _showNotice(const std::string& text, bool stays = false);
+  void _hideNotice();
   void _quit();
 
   platform::Context* _context() const;
@@ -232,6 +243,9 @@ class BoardScreen : public Screen {
   bool _layersManagerDisposed = false;
   platform::ClipPtr _loading;
   platform::ClipPtr _saving;
+  BoardNoticePtr _notice;
+  platform::Connection _noticeTimeout;
+  int _saveFailures = 0;
   platform::DisplayObjectPtr _cover;
   /// One-shot steps of the opening, completion and leaving sequences.
   platform::Connections _timeouts;

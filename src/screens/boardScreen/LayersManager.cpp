@@ -67,6 +67,7 @@ LayersManager::~LayersManager() = default;
 platform::Signal<>& LayersManager::onVectorContentConvertionCompleted() {
   return lazy(_onVectorContentConvertionCompleted);
 }
+platform::Signal<>& LayersManager::onVectorContentFailed() { return lazy(_onVectorContentFailed); }
 platform::Signal<>& LayersManager::onAllImagesLoadCompleted() {
   return lazy(_onAllImagesLoadCompleted);
 }
@@ -113,10 +114,16 @@ void LayersManager::addVectorContent(const ContentVOPtr& contentVO) {
   if (!contentVO) return;
   _contentVO = contentVO;
   std::weak_ptr<platform::DisplayObject> weak = weak_from_this();
-  FilesManager::loadSwf(contentVO->name, [weak, contentVO](const platform::ArtElement& root) {
-    auto self = std::static_pointer_cast<LayersManager>(weak.lock());
-    if (self && !self->disposed()) self->buildLayers(contentVO, root);
-  });
+  FilesManager::loadSwf(
+      contentVO->name,
+      [weak, contentVO](const platform::ArtElement& root) {
+        auto self = std::static_pointer_cast<LayersManager>(weak.lock());
+        if (self && !self->disposed()) self->buildLayers(contentVO, root);
+      },
+      [weak] {
+        auto self = std::static_pointer_cast<LayersManager>(weak.lock());
+        if (self && !self->disposed()) self->onVectorContentFailed().dispatch();
+      });
 }
 
 LayerPtr LayersManager::_makeLayer(const platform::ArtElement& element, const std::string& name,
@@ -149,6 +156,8 @@ void LayersManager::buildLayers(const ContentVOPtr& contentVO, const platform::A
   if (!(s > 0) && area.width > 0 && area.height > 0) s = std::min(W / area.width, H / area.height);
   if (!(s > 0) || !std::isfinite(s)) return;
   const platform::Point o{(W - area.width * s) / 2, (H - area.height * s) / 2};
+  _pictureScale = s;
+  _pictureOrigin = o;
 
   const int n = content.numChildren();
   const std::uint32_t global1 =
@@ -472,7 +481,17 @@ void LayersManager::_filesManager_imageLoadedHandler(const std::string& layerNam
   if (target) target->setBitmapData(std::move(image));
 }
 
+platform::Point LayersManager::_fromSavedStage(platform::Point point, double savedOffsetY,
+                                               double offsetY) const {
+  const std::optional<SaveManifestVO>& m = _loadedManifest;
+  if (!m || !(m->pictureScale > 0) || !(_pictureScale > 0)) return point;
+  const double f = _pictureScale / m->pictureScale;
+  return platform::Point{_pictureOrigin.x + (point.x - m->pictureX) * f,
+                         _pictureOrigin.y + (point.y + savedOffsetY - m->pictureY) * f - offsetY};
+}
+
 void LayersManager::loadContent() {
+  _loadedManifest = FilesManager::loadManifest(_contentName);
   _allImagesLoadedConnection.disconnect();
   _allImagesLoadedConnection =
       FilesManager::onAllImagesLoaded().addOnce([this] { onAllImagesLoadCompleted().dispatch(); });
@@ -480,31 +499,47 @@ void LayersManager::loadContent() {
 
   const auto saved = FilesManager::loadBlinks(_contentName);
   if (!saved || !_blinkLayer) return;
+  // Saved at another stage size, the blinks move with the picture.
+  const double savedBandTop = _loadedManifest ? _loadedManifest->blinkLayerY : 0;
   for (const BlinkVO& record : *saved) {
     const BlinkPtr blink = BlinksManager::blink();
     if (!blink) continue;
     blink->setLayerName(record.layerName);
     if (record.localX && record.localY) {
-      _blinkLayer->addBlink(blink, platform::Point{double(*record.localX), double(*record.localY)},
-                            true);
+      const platform::Point local =
+          _fromSavedStage(platform::Point{double(*record.localX), double(*record.localY)},
+                          savedBandTop, _blinkLayer->y());
+      _blinkLayer->addBlink(blink, local, true);
     } else {
-      _blinkLayer->addBlink(blink, platform::Point{double(record.x), double(record.y)});
+      _blinkLayer->addBlink(
+          blink, _fromSavedStage(platform::Point{double(record.x), double(record.y)}, 0, 0));
     }
   }
 }
 
-void LayersManager::saveContent() {
+SaveManifestVO LayersManager::stageManifest() const {
+  SaveManifestVO manifest;
+  manifest.stageWidth = _width;
+  manifest.stageHeight = _height;
+  manifest.pictureScale = _pictureScale;
+  manifest.pictureX = _pictureOrigin.x;
+  manifest.pictureY = _pictureOrigin.y;
+  manifest.blinkLayerY = _blinkLayer ? _blinkLayer->y() : 0;
+  return manifest;
+}
+
+FilesManager::PictureSaveResult LayersManager::saveContent() {
   _allImagesSavedConnection.disconnect();
   _allImagesSavedConnection =
       FilesManager::onAllImagesSaved().addOnce([this] { onAllImagesSaveCompleted().dispatch(); });
-  FilesManager::saveAllImages(_contentName, contentDatas());
-  FilesManager::saveBlinks(_contentName, BlinksManager::activeBlinks());
   platform::Surface stamp = makeStamp();
-  FilesManager::saveImage(_contentName, FilesManager::ICON_STAMP, stamp);
-  if (!_contentName.empty() && !stamp.empty()) {
+  FilesManager::PictureSaveResult result = FilesManager::savePicture(
+      _contentName, contentDatas(), BlinksManager::activeBlinks(), stamp, stageManifest());
+  if (result.written && !_contentName.empty() && !stamp.empty()) {
     ContentManager::generatedIconsMap()[_contentName] =
         std::make_shared<platform::Surface>(std::move(stamp));
   }
+  return result;
 }
 
 // --- Disposal ------------------------------------------------------------------------------

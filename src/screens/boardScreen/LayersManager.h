@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "screens/boardScreen/emiters/particles/Blink.h"
 #include "screens/boardScreen/emiters/particles/ParticleAnimNoMc.h"
 #include "screens/boardScreen/model/vo/LayerContentVO.h"
+#include "utils/managers/FilesManager.h"
 #include "utils/view/AbstractSprite.h"
 #include "utils/view/Layer.h"
 
@@ -54,23 +56,33 @@ class LayersManager : public AbstractSprite {
 
   /// Signalled when the layers have been built from the art.
   platform::Signal<>& onVectorContentConvertionCompleted();
+  /// Signalled when the picture's art file is missing or cannot be read (nothing is built).
+  platform::Signal<>& onVectorContentFailed();
   /// Signalled when the saved images are in (on a later tick when nothing was saved).
   platform::Signal<>& onAllImagesLoadCompleted();
   /// Signalled when the files manager reports the regions' images written.
   platform::Signal<>& onAllImagesSaveCompleted();
 
   /// Has the files manager load the picture's art file and builds the layers from it. A
-  /// missing art file builds nothing and never signals.
+  /// missing or unreadable art file builds nothing and signals onVectorContentFailed.
   void addVectorContent(const ContentVOPtr& contentVO);
   /// Builds the layers from an art root (the art file's first group) for the picture.
   void buildLayers(const ContentVOPtr& contentVO, const platform::ArtElement& root);
   /// Fades the view in: opacity 0 to 1 over 1 s, linear, after 0.75 s.
   void showContent();
-  /// Restores the saved images of the regions and the saved blinks.
+  /// Restores the saved images of the regions and the saved blinks; blinks saved at another
+  /// stage size are moved with the picture (the images are scaled by the files manager).
   void loadContent();
-  /// Writes the regions' images, the blinks and the stamp; the stamp also replaces the
-  /// gallery's cached thumbnail.
-  void saveContent();
+  /// Writes the regions' images, the blinks and the stamp as one save (see
+  /// FilesManager::savePicture); when written, the stamp also replaces the gallery's cached
+  /// thumbnail. onAllImagesSaveCompleted comes before it returns, also when it failed.
+  FilesManager::PictureSaveResult saveContent();
+  /// Where the picture lies on this stage, for the save's manifest.
+  SaveManifestVO stageManifest() const;
+  /// The manifest the last loadContent found; nullopt when none.
+  const std::optional<SaveManifestVO>& loadedManifest() const { return _loadedManifest; }
+  /// The colour regions, in order 1 to N - 2.
+  std::vector<LayerPtr> regions() const { return _regions(); }
   /// One record per region in order 1 to N - 2 (name and working surface, lent). Deselects
   /// every region.
   std::vector<LayerContentVO> contentDatas();
@@ -144,6 +156,9 @@ class LayersManager : public AbstractSprite {
   /// The layer container inside the preview's rectangle scaled into width x height pixels,
   /// over `ground` (0 for none); empty without a preview.
   platform::Surface _renderPicture(int width, int height, std::uint32_t ground);
+  /// A point saved on the stage of the loaded manifest (in a band whose top was at
+  /// savedOffsetY) on this stage (in a band whose top is at offsetY).
+  platform::Point _fromSavedStage(platform::Point point, double savedOffsetY, double offsetY) const;
 
   platform::Context& _context;
   unsigned _width = 0;
@@ -160,6 +175,10 @@ class LayersManager : public AbstractSprite {
   LayerPtr _overlayLayer;
   platform::Rect _origRect;
   LayerChangeRecorder* _recorder = nullptr;
+  /// The picture's scale and top-left corner in the view, set when the layers are built.
+  double _pictureScale = 0;
+  platform::Point _pictureOrigin;
+  std::optional<SaveManifestVO> _loadedManifest;
   bool _isLightedOn = false;
   platform::TweenPtr _slideTween;
   platform::TweenPtr _fadeTween;
@@ -168,6 +187,7 @@ class LayersManager : public AbstractSprite {
   platform::Connection _allImagesLoadedConnection;
   platform::Connection _allImagesSavedConnection;
   std::unique_ptr<platform::Signal<>> _onVectorContentConvertionCompleted;
+  std::unique_ptr<platform::Signal<>> _onVectorContentFailed;
   std::unique_ptr<platform::Signal<>> _onAllImagesLoadCompleted;
   std::unique_ptr<platform::Signal<>> _onAllImagesSaveCompleted;
 };

@@ -1,19 +1,21 @@
 #include "utils/managers/FilesManager.h"
 
 #include <algorithm>
-#include <atomic>
+#include <cerrno>
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "platform/app/Context.h"
 #include "platform/art/SvgDocument.h"
 #include "platform/core/Log.h"
 #include "platform/raster/Png.h"
+#include "platform/raster/SurfaceOps.h"
 #include "platform/storage/Files.h"
 #include "utils/import/UserCatalogue.h"
+#include "utils/managers/SaveTransaction.h"
 
 namespace pimora {
 
@@ -43,6 +45,9 @@ struct FilesManager::State {
   platform::Context* context = nullptr;
   std::size_t expected = 0;
   std::size_t done = 0;
+  /// The first failure of the running save (errno and its text); 0 when none.
+  int saveErrorCode = 0;
+  std::string saveError;
   /// Reads waiting for their tick; cut by init and resetForTests.
   std::vector<platform::Connection> pending;
   std::unique_ptr<platform::Signal<>> imageSaved;
@@ -63,6 +68,13 @@ void FilesManager::init(platform::Context& context) {
   State& s = state();
   s.pending.clear();
   s.context = &context;
+  // Temporary files of saves cut short (by a kill or a power cut) are of no use to anyone.
+  if (!context.paths().data.empty()) {
+    if (const std::size_t removed = files::removeStaleTemporaries(context.paths().data)) {
+      platform::log::info("files: removed " + std::to_string(removed) +
+                          " temporary file(s) left by interrupted saves");
+    }
+  }
 }
 
 void FilesManager::resetForTests() {
@@ -100,7 +112,13 @@ std::optional<fs::path> FilesManager::getFolder(std::string_view folderName) {
   if (!s.context || s.context->paths().data.empty() || !files::safeChildName(folderName)) {
     return std::nullopt;
   }
-  return s.context->paths().data / fs::path(std::string(folderName));
+  const fs::path folder = s.context->paths().data / fs::path(std::string(folderName));
+  if (files::leadsOutOf(s.context->paths().data, folder)) {
+    platform::log::warn("files: " + folder.string() +
+                        " is a link out of the data folder; it is not followed");
+    return std::nullopt;
+  }
+  return folder;
 }
 
 namespace {
@@ -116,41 +134,6 @@ std::optional<fs::path> fileIn(const fs::path& folder, std::string_view fileName
 
 }  // namespace
 
-namespace {
-
-// Encodes and writes one image into an existing folder; false when it fails.
-bool writeImageFile(const fs::path& path, const platform::Surface& image) {
-  if (platform::writePng(image, path, FilesManager::PNG_COMPRESSION_LEVEL)) return true;
-  platform::log::warn("files: cannot write " + path.string());
-  return false;
-}
-
-// Runs job(i) for i in [0, n) on up to kMaxWriters threads (the calling one included) and
-// returns when all are done. Each image write spends much of its time waiting for the disk,
-// so the waits overlap even on one core.
-constexpr unsigned kMaxWriters = 4;
-
-template <typename Job>
-void runInParallel(std::size_t n, Job job) {
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i = next++; i < n; i = next++) job(i);
-  };
-  std::vector<std::thread> helpers;
-  const std::size_t wanted = std::min<std::size_t>(n, kMaxWriters) - (n > 0 ? 1 : 0);
-  for (std::size_t t = 0; t < wanted; ++t) {
-    try {
-      helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no more threads: the calling thread does the rest
-    }
-  }
-  work();
-  for (std::thread& helper : helpers) helper.join();
-}
-
-}  // namespace
-
 void FilesManager::_imageWritten() {
   onImageSaved().dispatch();
   State& s = state();
@@ -158,13 +141,32 @@ void FilesManager::_imageWritten() {
   if (s.done >= s.expected) onAllImagesSaved().dispatch();
 }
 
+void FilesManager::_imageFailed(int errorCode, const std::string& reason) {
+  State& s = state();
+  if (s.saveErrorCode == 0) {
+    s.saveErrorCode = errorCode;
+    s.saveError = reason;
+  }
+  ++s.done;
+  if (s.done >= s.expected) onAllImagesSaved().dispatch();
+}
+
 void FilesManager::saveImage(std::string_view folderName, std::string_view fileName,
                              const platform::Surface& image) {
   const auto folder = getFolder(folderName);
-  if (!folder) return;
-  const auto path = fileIn(*folder, fileName, PNG_EXTENSION);
-  if (!path || !files::ensureDirectory(*folder)) return;
-  if (writeImageFile(*path, image)) _imageWritten();
+  const auto path = folder ? fileIn(*folder, fileName, PNG_EXTENSION) : std::nullopt;
+  if (!path) {
+    _imageFailed(EINVAL, "the name " + std::string(folderName) + "/" + std::string(fileName) +
+                             " is not usable");
+    return;
+  }
+  SaveTransaction save(*folder);
+  save.stageImages({{path->stem().string(), &image}}, PNG_COMPRESSION_LEVEL);
+  if (save.commit(nullptr)) {
+    _imageWritten();
+  } else {
+    _imageFailed(save.errorCode(), save.error());
+  }
 }
 
 void FilesManager::saveAllImages(std::string_view folderName,
@@ -172,24 +174,106 @@ void FilesManager::saveAllImages(std::string_view folderName,
   State& s = state();
   s.expected = list.size();
   s.done = 0;
+  s.saveErrorCode = 0;
+  s.saveError.clear();
   const auto folder = getFolder(folderName);
-  if (!folder || list.empty() || !files::ensureDirectory(*folder)) return;
+  if (list.empty()) return;
+  if (!folder) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      _imageFailed(EINVAL, "the folder " + std::string(folderName) + " is not usable");
+    }
+    return;
+  }
   // Every image is written before the first report, then the reports follow in list order,
-  // one per image written, as if each had been written on its own.
-  std::vector<std::optional<fs::path>> paths;
-  paths.reserve(list.size());
+  // one per image, as if each had been written on its own.
+  std::vector<std::pair<std::string, const platform::Surface*>> images;
+  std::vector<char> usable;
+  images.reserve(list.size());
   for (const LayerContentVO& entry : list) {
-    paths.push_back(entry.contentBmd() ? fileIn(*folder, entry.layerName(), PNG_EXTENSION)
-                                       : std::nullopt);
-    if (entry.contentBmd()) entry.contentBmd()->flush();
+    const bool safe = fileIn(*folder, entry.layerName(), PNG_EXTENSION).has_value();
+    usable.push_back(safe);
+    if (safe) images.emplace_back(entry.layerName(), entry.contentBmd());
   }
-  std::vector<char> written(list.size(), 0);
-  runInParallel(list.size(), [&](std::size_t i) {
-    if (paths[i]) written[i] = writeImageFile(*paths[i], *list[i].contentBmd());
-  });
+  SaveTransaction save(*folder);
+  save.stageImages(images, PNG_COMPRESSION_LEVEL);
+  // Each image is its own save here: those written go into place even when others failed.
+  const std::vector<fs::path> placed = save.commitEach();
+  auto inPlace = [&](const std::string& name) {
+    const platform::Surface* surface = nullptr;
+    for (const auto& [n, image] : images) {
+      if (n == name) surface = image;
+    }
+    if (!surface || surface->empty()) return true;  // nothing to write
+    return std::find(placed.begin(), placed.end(), *folder / (name + PNG_EXTENSION)) !=
+           placed.end();
+  };
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (written[i]) _imageWritten();
+    if (usable[i] && inPlace(list[i].layerName())) {
+      _imageWritten();
+    } else {
+      _imageFailed(usable[i] ? save.errorCode() : EINVAL,
+                   usable[i] ? save.error() : "the name " + list[i].layerName() + " is not usable");
+    }
   }
+}
+
+FilesManager::PictureSaveResult FilesManager::savePicture(std::string_view folderName,
+                                                          const std::vector<LayerContentVO>& list,
+                                                          const std::vector<BlinkVO>& blinks,
+                                                          const platform::Surface& stamp,
+                                                          SaveManifestVO manifest) {
+  State& s = state();
+  s.expected = list.size();
+  s.done = 0;
+  s.saveErrorCode = 0;
+  s.saveError.clear();
+  PictureSaveResult result;
+  const auto folder = getFolder(folderName);
+  bool namesUsable = folder.has_value();
+  std::vector<std::pair<std::string, const platform::Surface*>> images;
+  images.reserve(list.size() + 1);
+  for (const LayerContentVO& entry : list) {
+    namesUsable = namesUsable && fileIn(*folder, entry.layerName(), PNG_EXTENSION).has_value();
+    images.emplace_back(entry.layerName(), entry.contentBmd());
+  }
+  images.emplace_back(ICON_STAMP, &stamp);
+  const std::vector<std::uint8_t> blinkBytes = encodeBlinks(blinks);
+  if (!namesUsable) {
+    result.errorCode = EINVAL;
+    result.error = "the folder " + std::string(folderName) + " is not usable";
+    platform::log::warn("files: " + result.error);
+  } else {
+    const std::optional<SaveManifestVO> before = SaveTransaction::readManifest(*folder);
+    manifest.generation = (before ? before->generation : 0) + 1;
+    SaveTransaction save(*folder);
+    save.stageImages(images, PNG_COMPRESSION_LEVEL);
+    if (blinkBytes.empty()) {
+      platform::log::warn("files: the blinks of " + std::string(folderName) + " do not fit");
+    } else {
+      save.stageBytes(BLINKS_FILE, blinkBytes);
+    }
+    result.written = save.commit(&manifest);
+    result.errorCode = save.errorCode();
+    result.error = save.error();
+    if (result.written) result.generation = manifest.generation;
+  }
+  // One report per layer image and one for the stamp, as separate writes would give.
+  for (std::size_t i = 0; i <= list.size(); ++i) {
+    if (result.written) {
+      _imageWritten();
+    } else {
+      _imageFailed(result.errorCode, result.error);
+    }
+  }
+  return result;
+}
+
+int FilesManager::lastSaveErrorCode() { return state().saveErrorCode; }
+const std::string& FilesManager::lastSaveError() { return state().saveError; }
+
+std::optional<SaveManifestVO> FilesManager::loadManifest(std::string_view folderName) {
+  const auto folder = getFolder(folderName);
+  return folder ? SaveTransaction::readManifest(*folder) : std::nullopt;
 }
 
 void FilesManager::_imageRead(const std::string& fileName, platform::Surface& image) {
@@ -217,16 +301,58 @@ void FilesManager::loadAllImages(std::string_view folderName,
     std::optional<fs::path> path = fileIn(*folder, entry.layerName(), PNG_EXTENSION);
     _defer([name = entry.layerName(), path = std::move(path), width, height] {
       std::optional<platform::Surface> image;
-      if (path) image = platform::readPng(*path);
-      if (!image) {
-        if (path && files::fileExists(*path)) {
-          platform::log::warn("files: cannot decode " + path->string() + "; it loads empty");
-        }
-        image = platform::Surface(width, height);
-      }
+      if (path && files::fileExists(*path)) image = _readLayerImage(*path, width, height);
+      if (!image) image = platform::Surface(width, height);
       _imageRead(name, *image);
     });
   }
+}
+
+bool FilesManager::fitsLayer(int imageWidth, int imageHeight, int layerWidth, int layerHeight) {
+  if (imageWidth <= 0 || imageHeight <= 0 || layerWidth <= 0 || layerHeight <= 0) return false;
+  const double ratio = static_cast<double>(layerWidth) / imageWidth;
+  if (ratio > MAX_STAGE_RATIO || ratio < 1 / MAX_STAGE_RATIO) return false;
+  // Both sides were truncated to whole pixels at their stage size: allow for that.
+  const double expectedHeight = imageHeight * ratio;
+  return std::abs(expectedHeight - layerHeight) <= 2 + 2 * ratio;
+}
+
+std::optional<platform::Surface> FilesManager::_readLayerImage(const fs::path& path, int width,
+                                                               int height) {
+  const auto bytes = files::readFile(path);
+  std::string fault;
+  std::optional<platform::Surface> image;
+  if (!bytes) {
+    platform::log::warn("files: cannot read " + path.string() + "; it loads empty");
+    return std::nullopt;  // unreadable is not damaged: leave it where it is
+  }
+  const auto size = platform::pngSize(*bytes);
+  if (!size) {
+    fault = "is not a whole PNG image";
+  } else if (!fitsLayer(size->first, size->second, width, height)) {
+    fault = "is " + std::to_string(size->first) + "x" + std::to_string(size->second) +
+            ", which fits its " + std::to_string(width) + "x" + std::to_string(height) +
+            " layer at no stage size";
+  } else {
+    image = platform::decodePng(*bytes);
+    if (!image) fault = "is not a whole PNG image";
+  }
+  if (!fault.empty()) {
+    const auto aside = files::moveAside(path);
+    platform::log::warn(
+        "files: " + path.string() + " " + fault + "; " +
+        (aside ? "moved it to " + aside->string() : std::string("it could not be moved aside")) +
+        " and the layer loads empty");
+    return std::nullopt;
+  }
+  if (image->width() == width && image->height() == height) return image;
+  // Saved at another stage size: the same picture, scaled to this one.
+  platform::Surface scaled(width, height);
+  platform::renderSurface(scaled, *image,
+                          platform::Matrix{static_cast<double>(width) / image->width(), 0, 0,
+                                           static_cast<double>(height) / image->height(), 0, 0},
+                          true);
+  return scaled;
 }
 
 void FilesManager::loadImage(std::string_view folderName, std::string_view fileName,
@@ -334,25 +460,39 @@ std::optional<std::vector<BlinkVO>> FilesManager::loadBlinks(std::string_view fo
   return blinks;
 }
 
-void FilesManager::loadSwf(std::string_view pictureName, SwfCallback callback) {
+void FilesManager::loadSwf(std::string_view pictureName, SwfCallback callback,
+                           std::function<void()> onFailure) {
   const State& s = state();
   if (!s.context) return;
   std::string fileName(pictureName);
   fileName += ART_EXTENSION;
-  if (!files::safeChildName(pictureName) || !files::safeChildName(fileName)) return;
   fs::path path = s.context->paths().assets / PICTURES_FOLDER / fileName;
+  auto fail = [onFailure](const std::string& why) {
+    platform::log::warn("files: " + why);
+    if (onFailure) _defer(onFailure);
+  };
+  if (!files::safeChildName(pictureName) || !files::safeChildName(fileName)) {
+    fail("the picture name \"" + std::string(pictureName) + "\" names no art file");
+    return;
+  }
   // Pictures the user imported have their art in the storage directory.
   if (!files::fileExists(path)) {
     const auto own = UserCatalogue(s.context->paths().data).artFile(pictureName);
-    if (!own || !files::fileExists(*own)) return;
-    path = *own;
+    if (own && files::fileExists(*own)) path = *own;
   }
-  _defer([path, callback = std::move(callback)] {
+  if (!files::fileExists(path)) {
+    fail("the art file " + path.string() + " is missing");
+    return;
+  }
+  _defer([path, callback = std::move(callback), fail] {
     auto document = std::make_shared<platform::SvgDocument>();
-    if (!document->loadFile(path)) return;  // logged by the document
+    if (!document->loadFile(path)) {
+      fail("the art file " + path.string() + " cannot be read");
+      return;
+    }
     const platform::ArtElement root = platform::ArtElement::firstGroupOf(document);
     if (!root.valid()) {
-      platform::log::warn("files: " + path.string() + " has no art root");
+      fail("the art file " + path.string() + " has no art root");
       return;
     }
     if (callback) {

@@ -14,6 +14,7 @@
 #include "platform/raster/Surface.h"
 #include "screens/boardScreen/model/vo/BlinkVO.h"
 #include "screens/boardScreen/model/vo/LayerContentVO.h"
+#include "screens/boardScreen/model/vo/SaveManifestVO.h"
 
 namespace pimora {
 
@@ -50,7 +51,8 @@ class FilesManager {
   using SwfCallback = std::function<void(const platform::ArtElement&)>;
 
   /// Binds the manager to the context: its storage and package directories and its scheduler.
-  /// Cancels reads still pending from an earlier binding.
+  /// Cancels reads still pending from an earlier binding, and removes the temporary files that
+  /// interrupted saves of processes no longer running left in the storage directory.
   static void init(platform::Context& context);
 
   /// After each image written.
@@ -70,24 +72,65 @@ class FilesManager {
   static platform::Signal<>& onBlinksSaved();
 
   /// The folder of that name in the storage directory; nullopt when the name is not a single
-  /// safe folder name or the manager is not bound.
+  /// safe folder name, the manager is not bound, or the folder is a link out of the storage
+  /// directory (refused with one line).
   static std::optional<std::filesystem::path> getFolder(std::string_view folderName);
 
   /// Creates the folder when missing, writes the image as fileName + ".png" (replacing an
   /// earlier file), then raises onImageSaved, counts one done and raises onAllImagesSaved when
-  /// done >= expected. A write that fails (or an unsafe name, or an empty image) is dropped
-  /// without a report and does not count.
+  /// done >= expected. A write that fails (or an unsafe name) leaves the earlier file whole and
+  /// counts as done with an error (lastSaveError), so a save always ends; an empty image has
+  /// nothing to write and counts as written.
   static void saveImage(std::string_view folderName, std::string_view fileName,
                         const platform::Surface& image);
-  /// Sets expected to the list's length and done to 0, then saves each entry as saveImage does,
-  /// with its layer name as file name (entries without a surface are skipped). The images are
-  /// encoded and written on a few threads; the reports follow on the calling thread, in list
-  /// order, once all are written, and the call returns after them.
+  /// Sets expected to the list's length, done to 0 and clears the last error, then saves each
+  /// entry as saveImage does, with its layer name as file name. The images are encoded and
+  /// written on a few threads; the reports follow on the calling thread, in list order, once
+  /// all are written, and the call returns after them.
   static void saveAllImages(std::string_view folderName, const std::vector<LayerContentVO>& list);
+  /// What savePicture did.
+  struct PictureSaveResult {
+    /// Every file is in place.
+    bool written = false;
+    /// The save's generation (written into its manifest); 0 when nothing was written.
+    long long generation = 0;
+    /// The errno of the first failure and its text; 0 and empty when none.
+    int errorCode = 0;
+    std::string error;
+  };
+  /// Saves a picture's folder as one whole (see SaveTransaction): the layer images, the blinks
+  /// and the stamp go to temporary names first and into place only when all are on disk, with
+  /// the manifest (its generation one more than the folder's last) around the renames. When
+  /// any write fails nothing is put in place and the earlier save stays whole. Counts and
+  /// reports like saveAllImages followed by the stamp's saveImage: expected is the number of
+  /// layers, each layer and then the stamp counts one done (with the error when it failed), so
+  /// onAllImagesSaved comes at the last layer and again after the stamp.
+  static PictureSaveResult savePicture(std::string_view folderName,
+                                       const std::vector<LayerContentVO>& list,
+                                       const std::vector<BlinkVO>& blinks,
+                                       const platform::Surface& stamp, SaveManifestVO manifest);
+  /// The errno of the first failed write since the last saveAllImages or savePicture (0 when
+  /// none), and its text.
+  static int lastSaveErrorCode();
+  static const std::string& lastSaveError();
+  /// The manifest of a picture's folder; nullopt when it has none (or it is damaged).
+  static std::optional<SaveManifestVO> loadManifest(std::string_view folderName);
+
+  /// The largest factor between a saved layer image and its layer that is taken as the same
+  /// picture saved at another stage size; anything further off is damaged.
+  static constexpr double MAX_STAGE_RATIO = 4;
+  /// Whether a saved image of imageWidth x imageHeight can be the layer's own at some stage
+  /// size: the same shape (within a pixel or two of rounding) at no more than MAX_STAGE_RATIO
+  /// times larger or smaller.
+  static bool fitsLayer(int imageWidth, int imageHeight, int layerWidth, int layerHeight);
+
   /// If the folder exists: sets expected to the list's length and done to 0 and reads each
-  /// layer's image. A layer image that is missing or cannot be decoded counts as loaded with an
-  /// empty image of the listed surface's size, so the load always ends. If the folder does not
-  /// exist (or the list is empty), onAllImagesLoaded comes on a later tick.
+  /// layer's image. An image saved at another stage size is scaled to the listed surface's
+  /// size. A layer image that is missing counts as loaded empty (the listed surface's size);
+  /// one that cannot be decoded or fits the layer at no stage size is moved aside
+  /// ("shape1.png.broken", then "-2", ...) so that no save writes over it, and loads empty.
+  /// The load always ends. If the folder does not exist (or the list is empty),
+  /// onAllImagesLoaded comes on a later tick.
   static void loadAllImages(std::string_view folderName, const std::vector<LayerContentVO>& list);
   /// If the file exists, reads it on a later tick. With a callback, only the callback gets the
   /// image (no signal, no count). Without one, raises onImageLoaded, counts one done and raises
@@ -114,8 +157,10 @@ class FilesManager {
 
   /// Loads the art file named after the picture from the package's art folder on a later tick.
   /// With a callback, the callback gets the art's root; without one, onSwfLoaded is raised with
-  /// it. A missing or broken file (or an unsafe name) does nothing.
-  static void loadSwf(std::string_view pictureName, SwfCallback callback = {});
+  /// it. A missing or broken file (or an unsafe name) logs one line naming it and calls
+  /// onFailure (when given) on a later tick.
+  static void loadSwf(std::string_view pictureName, SwfCallback callback = {},
+                      std::function<void()> onFailure = {});
 
   /// The counters shared by image writes and reads.
   static std::size_t expectedCount();
@@ -129,7 +174,12 @@ class FilesManager {
   static State& state();
   static void _defer(std::function<void()> fn);
   static void _imageWritten();
+  static void _imageFailed(int errorCode, const std::string& reason);
   static void _imageRead(const std::string& fileName, platform::Surface& image);
+  /// A saved layer image at width x height: scaled when saved at another stage size, nullopt
+  /// (the damaged file moved aside) when it is not a whole PNG or fits the layer at no size.
+  static std::optional<platform::Surface> _readLayerImage(const std::filesystem::path& path,
+                                                          int width, int height);
 };
 
 }  // namespace pimora

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/core/Log.h"
 #include "platform/storage/Files.h"
 #include "utils/managers/AppManager.h"
 
@@ -31,7 +32,16 @@ LocalStorageManager::LocalStorageManager() {
 platform::KeyValueStore::OpenResult LocalStorageManager::open(const std::filesystem::path& dataDir,
                                                               std::int64_t nowMs) {
   platform::files::ensureDirectory(dataDir);
-  const auto result = _store.open(dataDir / STORE_NAME);
+  const std::filesystem::path file = dataDir / STORE_NAME;
+  if (platform::files::leadsOutOf(dataDir, file)) {
+    platform::log::warn("the settings store " + file.string() +
+                        " is a link out of the data folder; it is not followed and settings "
+                        "are kept in memory for this run");
+    _store.openInMemory();
+    _writeDefaults(nowMs);
+    return platform::KeyValueStore::OpenResult::kInMemory;
+  }
+  const auto result = _store.open(file);
   _writeDefaults(nowMs);
   return result;
 }

@@ -28,8 +28,9 @@ class LocalStorageManager {
 
   /// Opens the store file STORE_NAME in `dataDir` (created when missing) and writes the
   /// default of each defaulted key that is absent, `nowMs` (Unix milliseconds) being the
-  /// first-run time. A broken file is moved aside and a fresh store started; when no file
-  /// can be used the store lives in memory for this run.
+  /// first-run time. A broken file is moved aside and a fresh store started; a file that
+  /// cannot be written keeps its values in memory (see KeyValueStore::open); a store that is a
+  /// link out of `dataDir` is not followed and the store lives in memory for this run.
   platform::KeyValueStore::OpenResult open(const std::filesystem::path& dataDir,
                                            std::int64_t nowMs);
 

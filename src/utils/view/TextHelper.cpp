@@ -1,10 +1,10 @@
 #include "utils/view/TextHelper.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/display/Bitmap.h"
+#include "platform/storage/Files.h"
 #include "platform/text/FontRegistry.h"
 #include "platform/text/TextField.h"
 #include "utils/managers/ScaleManager.h"
@@ -62,12 +62,12 @@ std::shared_ptr<platform::Container> TextHelper::getTextField(
 void TextHelper::configureFonts(const std::filesystem::path& assets) {
   platform::FontRegistry& fonts = platform::FontRegistry::shared();
   const std::filesystem::path path = assets / "config.json";
-  std::ifstream in(path);
-  if (!in) {
+  const std::optional<std::string> text = platform::files::readTextFile(path);
+  if (!text) {
     fonts.setFamily({});
     return;
   }
-  const nlohmann::json config = nlohmann::json::parse(in, nullptr, false);
+  const nlohmann::json config = nlohmann::json::parse(*text, nullptr, false);
   if (config.is_discarded() || !config.is_object()) {
     platform::log::warn("TextHelper: " + path.string() + " is not a JSON object; default font");
     fonts.setFamily({});

@@ -113,6 +113,13 @@ TEST(InputScript, RefusesMalformedLinesNamingTheLine) {
       {"100 key\n", 1, "expected 'key NAME'"},
       {"100 exit now\n", 1, "expected 'exit', got 1 argument"},
       {"100 screenshot\n", 1, "expected 'screenshot FILE'"},
+      {"100 drag 1 1 2 2 1e10\n", 1, "drag duration 1e10 ms is out of range"},
+      {"100 click 1 2\n1e12 click 1 2\n", 2, "time 1e12 is out of range"},
+      {"100 click 1e9 2\n", 1, "'1e9' is out of range"},
+      {"100 move 3 -2e7\n", 1, "'-2e7' is out of range"},
+      {"100 pan 1e300 0\n", 1, "'1e300' is out of range"},
+      {"100 zoom 1e6 1 1\n", 1, "zoom scale 1e6 is out of range"},
+      {"100 drag 1 1 1e8 2 100\n", 1, "'1e8' is out of range"},
   };
   for (const Case& c : cases) {
     InputScript script;
@@ -133,6 +140,14 @@ TEST(InputScript, RefusesMalformedLinesNamingTheLine) {
     EXPECT_NE(error->describe().find(lineText), std::string::npos);
     EXPECT_TRUE(script.empty()) << "a refused script keeps no events";
   }
+}
+
+TEST(InputScript, ValuesUpToTheLimitsAreTaken) {
+  InputScript script;
+  const auto error = script.parse(
+      "0 drag -1000000 0 1000000 0 600000\n86400000 zoom 100 0 0\n86400000 pan -1000000 1000000\n");
+  EXPECT_FALSE(error) << error->describe();
+  EXPECT_EQ(script.endTimeMs(), 86400000);
 }
 
 TEST(InputScript, LoadReadsAFileAndReportsAMissingOne) {

@@ -247,7 +247,7 @@ TEST(KeyValueStore, ADirectoryInThePlaceOfTheFileIsMovedAside) {
   EXPECT_TRUE(store.set("music", true));
 }
 
-TEST(KeyValueStore, AFileWithoutReadPermissionIsMovedAside) {
+TEST(KeyValueStore, AFileWithoutReadPermissionIsLeftAloneAndTheStoreRunsInMemory) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   TempDir dir;
   const fs::path file = dir.path() / "store";
@@ -256,9 +256,9 @@ TEST(KeyValueStore, AFileWithoutReadPermissionIsMovedAside) {
 
   ::testing::internal::CaptureStderr();
   KeyValueStore store;
-  EXPECT_EQ(store.open(file), KeyValueStore::OpenResult::kRecovered);
+  EXPECT_EQ(store.open(file), KeyValueStore::OpenResult::kInMemory);
   EXPECT_EQ(lines(::testing::internal::GetCapturedStderr()).size(), 1u);
-  EXPECT_TRUE(fs::exists(plus(file, ".broken")));
+  EXPECT_FALSE(fs::exists(plus(file, ".broken"))) << "permissions are no damage";
   EXPECT_TRUE(store.set("music", true));
 }
 

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -89,14 +90,17 @@ TEST_F(FilesManagerTest, WithNoLayersTheStampAloneRaisesAllSaved) {
   EXPECT_EQ(reports.log, (std::vector<std::string>{"saved", "allSaved@1"}));
 }
 
-TEST_F(FilesManagerTest, AFailedWriteIsNotCountedAndLeavesNoTemporaryFile) {
+TEST_F(FilesManagerTest, AFailedWriteCountsAsDoneWithAnErrorAndLeavesNoTemporaryFile) {
   // shape2.png is a directory: the rename over it fails.
   fs::create_directories(dataDir() / "p" / "shape2.png");
   Reports reports;
   FilesManager::saveAllImages("p", layers());
-  EXPECT_EQ(reports.log, (std::vector<std::string>{"saved", "saved"}));
+  EXPECT_EQ(reports.log, (std::vector<std::string>{"saved", "saved", "allSaved@3"}))
+      << "the failed write ends the save all the same";
+  EXPECT_EQ(FilesManager::lastSaveErrorCode(), EISDIR);
+  EXPECT_FALSE(FilesManager::lastSaveError().empty());
   FilesManager::saveImage("p", FilesManager::ICON_STAMP, Surface::filled(8, 8, ~0u));
-  EXPECT_EQ(reports.log.back(), "allSaved@3");
+  EXPECT_EQ(reports.log.back(), "allSaved@4");
   for (const std::string& name : filesIn(dataDir() / "p")) {
     EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
   }
@@ -245,7 +249,9 @@ TEST_F(FilesManagerTest, NamesThatWouldLeaveTheStorageDirectoryAreRefused) {
     FilesManager::saveImage("p", file, surfaces_[0]);
     EXPECT_FALSE(FilesManager::fileExists("p", file));
   }
-  EXPECT_TRUE(reports.log.empty());
+  // Refused writes end as failures: nothing reported saved, the error kept.
+  EXPECT_EQ(std::count(reports.log.begin(), reports.log.end(), "saved"), 0);
+  EXPECT_EQ(FilesManager::lastSaveErrorCode(), EINVAL);
   EXPECT_FALSE(fs::exists(dataDir().parent_path() / "outside"));
   EXPECT_FALSE(fs::exists(dataDir() / "a"));
   bool loaded = false;

@@ -170,6 +170,34 @@ TEST_F(LocalStorageManagerTest, AStoreThatCannotBeAFileStillAnswersFromMemory) {
   EXPECT_EQ(LocalStorageManager::getInstance().getData("music"), json(false));
 }
 
+TEST_F(LocalStorageManagerTest, AStoreLinkedOutOfTheDataFolderIsNotFollowed) {
+  for (const bool targetExists : {false, true}) {
+    SCOPED_TRACE(targetExists ? "a link to a store elsewhere" : "a link to a place elsewhere");
+    TempDir dir;
+    TempDir outside;
+    const fs::path target = outside.path() / "elsewhere.storage";
+    if (targetExists) {
+      KeyValueStore other;
+      ASSERT_EQ(other.open(target), KeyValueStore::OpenResult::kOpened);
+      ASSERT_TRUE(other.set("music", false));
+    }
+    fs::create_symlink(target, storeFile(dir.path()));
+    ::testing::internal::CaptureStderr();
+    const auto result = LocalStorageManager::getInstance().open(dir.path(), kFirstRun);
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, KeyValueStore::OpenResult::kInMemory);
+    EXPECT_NE(logged.find("link out of the data folder"), std::string::npos) << logged;
+    LocalStorageManager::getInstance().setData("showRateNo", 7);
+    EXPECT_EQ(fs::exists(target), targetExists) << "nothing is made or written out there";
+    if (targetExists) {
+      KeyValueStore other;
+      ASSERT_EQ(other.open(target), KeyValueStore::OpenResult::kOpened);
+      EXPECT_FALSE(other.get("showRateNo"));
+    }
+    LocalStorageManager::resetForTests();
+  }
+}
+
 TEST_F(LocalStorageManagerTest, BeforeOpeningTheDefaultsAreHeldInMemory) {
   LocalStorageManager& store = LocalStorageManager::getInstance();
   EXPECT_TRUE(store.storePath().empty());
