@@ -38,6 +38,7 @@
 #include "utils/view/Layer.h"
 #include "utils/view/content/Intent.h"
 #include "utils/view/enum/TransitionDirection.h"
+#include "utils/view/ui/InputCover.h"
 #include "utils/view/ui/Switch.h"
 
 namespace pimora {
@@ -814,14 +815,9 @@ void BoardScreen::_setBackBtnEnabled(bool enabled) {
 
 void BoardScreen::_addCover() {
   _removeCover();
-  auto cover = std::make_shared<platform::Bitmap>(
-      platform::Surface::filled(1, 1, 0xFF000000u | kCoverColor));
+  // It keeps every touch from what lies under it, the stage's own listeners included.
+  auto cover = std::make_shared<InputCover>(stageW(), stageH(), kCoverColor, kCoverAlpha);
   cover->setName("cover");
-  cover->setSmoothing(false);
-  cover->setScaleX(stageW());
-  cover->setScaleY(stageH());
-  cover->setAlpha(kCoverAlpha);
-  // Taking the press is enough: what lies under the cover never becomes a target.
   addChild(cover);
   _cover = cover;
 }

@@ -105,10 +105,13 @@ void SettingsScreen::_init() {
     y += half;
     _addDivider(y);
     y += half;
-    _rodoPolicyBtn = _addLinkButton(y, "rodo_policy", false);
-    y += half;
-    _addDivider(y);
-    y += half;
+    // Where no consent form exists (a desktop) the row would do nothing: it is left out.
+    if (_consentFormExists()) {
+      _rodoPolicyBtn = _addLinkButton(y, "rodo_policy", false);
+      y += half;
+      _addDivider(y);
+      y += half;
+    }
     _eulaBtn = _addLinkButton(y, "eula", false);
 
     _verticalScroller->setScrollerHeight(h);
@@ -195,6 +198,14 @@ void SettingsScreen::_addDivider(double y) {
   line->setName("divider");
   line->setMouseEnabled(false);
   _list->addChild(line);
+}
+
+bool SettingsScreen::_consentFormExists() const {
+  bool supported = false;
+  if (platform::Context* context = stage() ? stage()->context() : nullptr) {
+    swallowServiceErrors("consent", [&] { supported = context->services().consent().supported(); });
+  }
+  return supported;
 }
 
 double SettingsScreen::_top() const {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "platform/raster/Png.h"
 #include "platform/services/DesktopDeviceApplication.h"
 #include "platform/services/ServicesTestSupport.h"
+#include "platform/services/ConsentService.h"
 #include "platform/text/TextField.h"
 #include "screens/settingsScreen/SettingsScreen.h"
 #include "utils/managers/SoundsManager.h"
@@ -273,6 +275,24 @@ TEST_F(SettingsScreenTest, TheConsentButtonShowsTheFormAgainAfterForgettingTheAn
   EXPECT_EQ(clicks(), 1);
 }
 
+TEST_F(SettingsScreenTest, WithoutAConsentFormTheConsentRowIsLeftOut) {
+  open();
+  // A desktop's consent service: there is no form to show again.
+  stage().context()->services().setConsent(std::make_unique<platform::ConsentService>());
+  auto settings = startSettings();
+  EXPECT_EQ(settings->rodoPolicyBtn(), nullptr);
+  for (const auto& child : settings->list()->children()) {
+    EXPECT_NE(child->name(), "rodo_policy") << "no button that would do nothing";
+  }
+  // The terms button takes its place, one divider below the privacy button.
+  ASSERT_NE(settings->privacyPolicyBtn(), nullptr);
+  ASSERT_NE(settings->eulaBtn(), nullptr);
+  EXPECT_DOUBLE_EQ(settings->eulaBtn()->y() - settings->privacyPolicyBtn()->y(),
+                   2 * std::trunc(0.6 * 80));
+  tap(*settings->eulaBtn());
+  EXPECT_EQ(urls_->opened.size(), 1u);
+}
+
 TEST_F(SettingsScreenTest, TheLabelsShowTheirCopies) {
   open();
   auto settings = startSettings();
@@ -287,7 +307,7 @@ TEST_F(SettingsScreenTest, TheLabelsShowTheirCopies) {
             "Contact: " + shippedLinks().at("contactEmail").get<std::string>());
 }
 
-TEST_F(SettingsScreenTest, ADragStartedOnALinkOpensNothingButOneOnASwitchToggles) {
+TEST_F(SettingsScreenTest, ADragStartedOnALinkOrASwitchActsOnNeither) {
   open(720, 900);  // a short stage: the list is taller than its window
   auto settings = startSettings();
   auto& scroller = *settings->verticalScroller();
@@ -304,10 +324,16 @@ TEST_F(SettingsScreenTest, ADragStartedOnALinkOpensNothingButOneOnASwitchToggles
 
   scroller.scrollTo({0, 0});
   scheduler().runFor(100);
-  const bool before = settings->soundsSwitch()->checked();
-  dragAwayAndBack(*settings->soundsSwitch(), -60);
-  EXPECT_EQ(settings->soundsSwitch()->checked(), !before);
-  EXPECT_EQ(stored("sounds"), !before);
+  const bool before = settings->vibrationsSwitch()->checked();
+  dragAwayAndBack(*settings->vibrationsSwitch(), -60);
+  EXPECT_EQ(settings->vibrationsSwitch()->checked(), before) << "a press that scrolled toggles nothing";
+  EXPECT_EQ(stored("vibrations"), before);
+  EXPECT_EQ(clicks(), 0);
+  // A tap once the list is at rest toggles it.
+  scheduler().runFor(11000);
+  tap(*settings->vibrationsSwitch());
+  EXPECT_EQ(settings->vibrationsSwitch()->checked(), !before);
+  EXPECT_EQ(stored("vibrations"), !before);
 
   // At rest again, a tap on the link opens it.
   scheduler().runFor(11000);
