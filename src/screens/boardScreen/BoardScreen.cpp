@@ -468,6 +468,8 @@ void BoardScreen::_blink_deadHandler(platform::Point point) {
 // --- Tools ------------------------------------------------------------------------------
 
 void BoardScreen::_colorPalette_changeHandler() {
+  // A colour chosen while the move-on after a completion waits is the user's: it wins.
+  _nextColorSetTimeout.disconnect();
   _boardModel.setCanPaint(false);
   const ColorVOPtr selected = _colorPalette->selectedColorVO();
   if (_colorPicker && selected) _colorPicker->setColorVO(selected);
@@ -588,7 +590,8 @@ void BoardScreen::_setupBoardAfterLoading() {
   _layersManager->light(true);
   _colorPalette->selectFirstNotFilledColorButton();
   _boardModel.setCanPaint(true);
-  _boardModel.setSpeedUp(false);
+  // A speed-up tapped since the cover went keeps running, glitter and ring alike.
+  _boardModel.setSpeedUp(_speedUpBtn->running());
   _shareBtn->setVisible(_isFinished());
 }
 
@@ -669,7 +672,8 @@ void BoardScreen::_boardModel_progressChangedHandler() {
     _addFireworksOnBoard();
     platform::Context* context = _context();
     if (context != nullptr) {
-      _timeouts += context->scheduler().setTimeout(kNextColorDelayMs, [this] { _nextColor(); });
+      _nextColorSetTimeout =
+          context->scheduler().setTimeout(kNextColorDelayMs, [this] { _nextColor(); });
     }
   } else if (p < threshold) {
     _colorPalette->setFilled(false);
@@ -764,6 +768,7 @@ void BoardScreen::_addStarsOnBkgn() {
     const double uy = length > 0 ? dy / length : 0;
     ParticleAnimAbstractPtr star;
     if (_random() * 10 < 9) {
+      // A square body is drawn at its size times k already (3 × k pixels a side).
       star = std::make_shared<ParticleFirework>(*context, 3);
     } else {
       star = std::make_shared<ParticleBlink>(*context, _random() * 7.5 + 22.5 * k());
@@ -911,6 +916,22 @@ void BoardScreen::back() {
   _saveContentAndQuit();
 }
 
+void BoardScreen::escape() {
+  if (_tutorialTipHolder) {
+    TutorialManager::hideTutorial(TutorialManager::PAINTING_MODE);
+    return;
+  }
+  if (_colorPicker && _colorPicker->isShown()) {
+    SoundsManager::playSound(SoundsManager::CLICK);
+    _colorPicker->hide();
+    return;
+  }
+  // Loading or saving (a covered back button) or still sliding in: nothing to go back from.
+  if (_cover || _isSaving || !_transitionInCompleted) return;
+  SoundsManager::playSound(SoundsManager::CLICK);
+  back();
+}
+
 void BoardScreen::_saveContentAndQuit() {
   if (_isSaving) return;
   _isSaving = true;
@@ -984,6 +1005,7 @@ void BoardScreen::dispose() {
   _initiationOfBrocadeSpreadingTimeout.disconnect();
   _visibleViewFinderSetTimout.disconnect();
   _calculateFillePointsSetTimeout.disconnect();
+  _nextColorSetTimeout.disconnect();
   _enterFrame.disconnect();
   _fireworkBursts.clear();
   _timeouts.clear();

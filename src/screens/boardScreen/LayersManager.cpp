@@ -89,6 +89,9 @@ void LayersManager::_addEventListeners() {
         _filesManager_imageLoadedHandler(name, image);
       });
   _connections += onZoom().add([this](platform::GestureEvent& e) { _zoomHandler(e); });
+  // A new press starts afresh: a zoom or pan before it (a wheel turn, say) is over, even when
+  // the pointer has not moved since.
+  _connections += onPointerDown().add([this](platform::PointerEvent&) { isGestureRunning = false; });
   if (platform::Stage* s = stage()) {
     _connections += s->onPan().add([this](platform::GestureEvent& e) { _panHandler(e); });
     _connections +=
@@ -451,8 +454,9 @@ void LayersManager::loadContent() {
     if (!blink) continue;
     blink->setLayerName(record.layerName);
     if (record.localX && record.localY) {
-      _blinkLayer->addBlink(blink, platform::Point{double(*record.localX), double(*record.localY)},
-                            true);
+      _blinkLayer->restoreBlink(blink,
+                                platform::Point{double(*record.localX), double(*record.localY)},
+                                platform::Point{double(record.x), double(record.y)});
     } else {
       _blinkLayer->addBlink(blink, platform::Point{double(record.x), double(record.y)});
     }

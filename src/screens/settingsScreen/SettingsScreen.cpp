@@ -105,8 +105,12 @@ void SettingsScreen::_init() {
     y += half;
     _addDivider(y);
     y += half;
-    // Where no consent form exists (a desktop) the row would do nothing: it is left out.
-    if (_consentFormExists()) {
+    // Where no consent form exists (a desktop) the row would do nothing: it is left out, and
+    // the list is placed as with it, so that every other row keeps its place.
+    double leftOut = 0;
+    if (!_consentFormExists()) {
+      leftOut = 2 * half;
+    } else {
       _rodoPolicyBtn = _addLinkButton(y, "rodo_policy", false);
       y += half;
       _addDivider(y);
@@ -117,7 +121,7 @@ void SettingsScreen::_init() {
     _verticalScroller->setScrollerHeight(h);
     _verticalScroller->setScrollerWidth(W);
     _verticalScroller->addMask(platform::Rect{0, 0, W, h});
-    const double listHeight = _list->height();
+    const double listHeight = _list->height() + leftOut;
     if (listHeight < h) {
       _list->setY(std::trunc((h - listHeight) / 1.7));
     } else {

@@ -22,6 +22,9 @@ class Screen : public Activity {
 
   /// The back action; the base does nothing.
   virtual void back() {}
+  /// The Escape key: one step back. The base runs back(); a screen with something open over
+  /// it (a panel, a tip) closes that first.
+  virtual void escape() { back(); }
   /// Releases the background, disposes the activity, then drops the signals.
   void dispose() override;
 

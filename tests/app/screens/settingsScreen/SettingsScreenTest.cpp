@@ -291,6 +291,10 @@ TEST_F(SettingsScreenTest, WithoutAConsentFormTheConsentRowIsLeftOut) {
                    2 * std::trunc(0.6 * 80));
   tap(*settings->eulaBtn());
   EXPECT_EQ(urls_->opened.size(), 1u);
+  // The list sits where it would with the row, so the switches keep their places.
+  const double h = 1280 - (28 + 88 + 20) - 80;
+  const double withRow = settings->list()->height() + 2 * std::trunc(0.6 * 80);
+  EXPECT_NEAR(settings->list()->y(), (h - withRow) / 1.7, 1);
 }
 
 TEST_F(SettingsScreenTest, TheLabelsShowTheirCopies) {
