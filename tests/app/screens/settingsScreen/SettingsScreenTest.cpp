@@ -20,6 +20,7 @@
 #include "platform/services/DesktopDeviceApplication.h"
 #include "platform/services/ServicesTestSupport.h"
 #include "platform/services/ConsentService.h"
+#include "utils/view/BackKey.h"
 #include "platform/text/TextField.h"
 #include "screens/settingsScreen/SettingsScreen.h"
 #include "utils/managers/SoundsManager.h"
@@ -379,6 +380,22 @@ TEST_F(SettingsScreenTest, BackDuringTheSlideInDoesNothing) {
   settings->back();
   EXPECT_TRUE(homes_.empty());
   EXPECT_EQ(clicks(), 0);
+}
+
+TEST_F(SettingsScreenTest, EscapeGoesBackOnceTheScreenHasSlidIn) {
+  open();
+  auto settings = startSettings(galleryState(), /*slideIn=*/false);
+  scheduler().runFor(500);
+  BackKey::handle("escape");
+  EXPECT_TRUE(homes_.empty()) << "during the slide-in";
+  scheduler().runFor(1000);
+  BackKey::handle("f11");
+  EXPECT_TRUE(homes_.empty()) << "other keys do nothing";
+  BackKey::handle("escape");
+  ASSERT_EQ(homes_.size(), 1u);
+  EXPECT_EQ(clicks(), 1);
+  BackKey::handle("escape");  // the settings are leaving: nothing more
+  EXPECT_EQ(homes_.size(), 1u);
 }
 
 TEST_F(SettingsScreenTest, BackReturnsHomeWithTheSamePayloadAndSlidesOutToTheRight) {
