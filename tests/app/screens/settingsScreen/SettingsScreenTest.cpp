@@ -382,6 +382,24 @@ TEST_F(SettingsScreenTest, BackDuringTheSlideInDoesNothing) {
   EXPECT_EQ(clicks(), 0);
 }
 
+TEST_F(SettingsScreenTest, TheWheelScrollsATallListWithinItsRange) {
+  open(720, 900);  // the list is taller than its window
+  auto settings = startSettings();
+  const platform::ContainerPtr& content = settings->verticalScroller()->contentContainer();
+  const double lower = settings->verticalScroller()->scrollerHeight() - content->height();
+  ASSERT_LT(lower, -100);
+  stage().dispatchWheel(-1, 360, 400);
+  EXPECT_DOUBLE_EQ(content->y(), -100);
+  stage().dispatchWheel(-100, 360, 400);
+  EXPECT_DOUBLE_EQ(content->y(), lower) << "no further than the last row";
+  stage().dispatchWheel(100, 360, 400);
+  EXPECT_DOUBLE_EQ(content->y(), 0);
+  // A tap right after a turn is a tap.
+  const bool before = settings->vibrationsSwitch()->checked();
+  tap(*settings->vibrationsSwitch());
+  EXPECT_EQ(settings->vibrationsSwitch()->checked(), !before);
+}
+
 TEST_F(SettingsScreenTest, EscapeGoesBackOnceTheScreenHasSlidIn) {
   open();
   auto settings = startSettings(galleryState(), /*slideIn=*/false);
