@@ -91,7 +91,8 @@ void LayersManager::_addEventListeners() {
   _connections += onZoom().add([this](platform::GestureEvent& e) { _zoomHandler(e); });
   // A new press starts afresh: a zoom or pan before it (a wheel turn, say) is over, even when
   // the pointer has not moved since.
-  _connections += onPointerDown().add([this](platform::PointerEvent&) { isGestureRunning = false; });
+  _connections +=
+      onPointerDown().add([this](platform::PointerEvent&) { isGestureRunning = false; });
   if (platform::Stage* s = stage()) {
     _connections += s->onPan().add([this](platform::GestureEvent& e) { _panHandler(e); });
     _connections +=

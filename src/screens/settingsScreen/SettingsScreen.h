@@ -16,8 +16,9 @@ class VerticalScroller;
 
 /// The settings: a scrolling list of seven switches, each stored in the local store as soon
 /// as it changes, then the privacy-policy, consent (where the device has a consent form) and
-/// terms-of-use buttons; below the list the contact button. The back button, or a swipe to the right, returns to a new home
-/// screen with the payload this screen was given, once its own slide-in has ended.
+/// terms-of-use buttons; below the list the contact button. The back button, or a swipe to the
+/// right, returns to a new home screen with the payload this screen was given, once its own
+/// slide-in has ended.
 class SettingsScreen : public Screen {
  public:
   /// The qualified names of this screen and of the screen it returns to.

@@ -72,8 +72,8 @@ void Screen::_startActivity(std::shared_ptr<Intent> intent) {
   _activityStarted = true;
   // From now on the leaving screen takes no input: an invisible cover over all of it keeps
   // presses, gestures (the swipe that ends a flick) and wheel turns from its controls.
-  auto guard = std::make_shared<InputCover>(ScaleManager::stageWidth(),
-                                            ScaleManager::stageHeight(), 0, 0);
+  auto guard =
+      std::make_shared<InputCover>(ScaleManager::stageWidth(), ScaleManager::stageHeight(), 0, 0);
   guard->setName(LEAVING_COVER);
   addChild(guard);
   ScreensManager::getInstance().startActivity(intent);

@@ -17,13 +17,13 @@
 #include "platform/audio/FakeAudioBackend.h"
 #include "platform/display/Renderer.h"
 #include "platform/raster/Png.h"
+#include "platform/services/ConsentService.h"
 #include "platform/services/DesktopDeviceApplication.h"
 #include "platform/services/ServicesTestSupport.h"
-#include "platform/services/ConsentService.h"
-#include "utils/view/BackKey.h"
 #include "platform/text/TextField.h"
 #include "screens/settingsScreen/SettingsScreen.h"
 #include "utils/managers/SoundsManager.h"
+#include "utils/view/BackKey.h"
 #include "utils/view/ui/Switch.h"
 #include "utils/view/ui/scroller/VerticalScroller.h"
 
@@ -331,7 +331,8 @@ TEST_F(SettingsScreenTest, ADragStartedOnALinkOrASwitchActsOnNeither) {
   scheduler().runFor(100);
   const bool before = settings->vibrationsSwitch()->checked();
   dragAwayAndBack(*settings->vibrationsSwitch(), -60);
-  EXPECT_EQ(settings->vibrationsSwitch()->checked(), before) << "a press that scrolled toggles nothing";
+  EXPECT_EQ(settings->vibrationsSwitch()->checked(), before)
+      << "a press that scrolled toggles nothing";
   EXPECT_EQ(stored("vibrations"), before);
   EXPECT_EQ(clicks(), 0);
   // A tap once the list is at rest toggles it.

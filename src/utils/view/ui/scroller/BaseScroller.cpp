@@ -114,10 +114,8 @@ void BaseScroller::scrollTo(Point point, double duration) {
   _isScrolling = true;
   // Within the content's range on both axes, so no part of a content narrower than its
   // window is ever pushed out of it (nor a shorter list left scrolled past its end).
-  const double x =
-      std::clamp(point.x, std::min(0.0, _scrollerWidth - _contentSize(Axis::X)), 0.0);
-  const double y =
-      std::clamp(point.y, std::min(0.0, _scrollerHeight - _contentSize(Axis::Y)), 0.0);
+  const double x = std::clamp(point.x, std::min(0.0, _scrollerWidth - _contentSize(Axis::X)), 0.0);
+  const double y = std::clamp(point.y, std::min(0.0, _scrollerHeight - _contentSize(Axis::Y)), 0.0);
   _stopMovements();
   platform::Context* context = _context();
   if (duration <= 0 || !context) {
@@ -168,8 +166,7 @@ void BaseScroller::setCacheAsBitmap(bool on) { _contentContainer->setCacheAsBitm
 void BaseScroller::_addEventListeners() {
   if (stage()) {
     _connections += stage()->onPointerDown().add([this](PointerEvent& e) { _mouseDownHandler(e); });
-    _connections +=
-        stage()->onWheel().add([this](platform::GestureEvent& e) { _wheelHandler(e); });
+    _connections += stage()->onWheel().add([this](platform::GestureEvent& e) { _wheelHandler(e); });
   }
   AbstractSprite::_addEventListeners();
 }

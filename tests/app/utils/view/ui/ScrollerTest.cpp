@@ -210,8 +210,8 @@ TEST_F(ScrollerTest, ScrollToAndCenterClamp) {
   // 10 items: content 1000 wide in a 720 window; 5 items: 500, narrower than the window,
   // which no scroll moves out of it.
   for (const Case c : {Case{10, false, 50, 0}, Case{10, false, -5000, -280},
-                       Case{10, false, -100, -100}, Case{5, false, -100, 0},
-                       Case{5, false, 40, 0}, Case{10, true, 500, -140}, Case{10, true, 300, 0}}) {
+                       Case{10, false, -100, -100}, Case{5, false, -100, 0}, Case{5, false, 40, 0},
+                       Case{10, true, 500, -140}, Case{10, true, 300, 0}}) {
     auto scroller = strip(c.items);
     if (c.center) {
       scroller->center({c.x, 0});
@@ -259,9 +259,9 @@ TEST_F(ScrollerTest, TheWheelScrollsTheListUnderThePointerWithinItsRange) {
   };
   // A notch away from the user brings the start nearer: a vertical wheel moves a
   // horizontal list too. Below the window (y 300) the wheel is not the list's.
-  for (const Step step : {Step{-1, 100, -100, true}, Step{-5, 100, -280, true},
-                          Step{1.5, 100, -130, true}, Step{-1, 300, -130, false},
-                          Step{10, 150, 0, true}}) {
+  for (const Step step :
+       {Step{-1, 100, -100, true}, Step{-5, 100, -280, true}, Step{1.5, 100, -130, true},
+        Step{-1, 300, -130, false}, Step{10, 150, 0, true}}) {
     const int before = reachedStage;
     const bool stopped = stage().dispatchWheel(step.notches, 400, step.y);
     EXPECT_DOUBLE_EQ(scroller->contentContainer()->x(), step.expectedX)
