@@ -27,6 +27,7 @@
 #include "utils/managers/ScaleManager.h"
 #include "utils/managers/SoundsManager.h"
 #include "utils/managers/anes/AppAneManager.h"
+#include "utils/view/BackKey.h"
 #include "utils/view/ScreensManager.h"
 #include "utils/view/TextHelper.h"
 #include "utils/view/content/Intent.h"
@@ -101,6 +102,7 @@ void Pimora::_registerLifecycleHandlers(platform::Context& context) {
   _connections += context.onActivate().add([this, ctx] { _activateHandler(*ctx); });
   _connections += context.onDeactivate().add([this, ctx] { _deactivateHandler(*ctx); });
   _connections += context.onExiting().add([this, ctx] { _exitingHandler(*ctx); });
+  _connections += context.onKey().add([](const std::string& key) { BackKey::handle(key); });
 }
 
 void Pimora::_goFullScreen(platform::Context& context) {

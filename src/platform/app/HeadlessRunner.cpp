@@ -162,6 +162,10 @@ void HeadlessRunner::apply(const ScriptEvent& event) {
       stage.dispatchGesture(g);
       break;
     }
+    case ScriptAction::Wheel:
+      pointer_ = {event.x, event.y};
+      stage.dispatchWheel(event.notches, event.x, event.y);
+      break;
     case ScriptAction::Key:
       context_.onKey().dispatch(event.text);
       break;

@@ -60,7 +60,7 @@ bool InputMapper::handle(const SDL_Event& event, const Viewport& viewport) {
       if (notches == 0) return true;
       const Point p =
           viewport.toStage({static_cast<double>(w.mouseX), static_cast<double>(w.mouseY)});
-      gesture(GestureKind::Zoom, GesturePhase::Update, p, std::pow(kWheelZoomStep, notches));
+      stage_.dispatchWheel(notches, p.x, p.y);
       return true;
     }
     case SDL_FINGERDOWN:

@@ -7,15 +7,15 @@
 
 #include "platform/app/Viewport.h"
 #include "platform/core/Geometry.h"
+#include "platform/display/Stage.h"
 #include "platform/input/GestureEvent.h"
 
 namespace pimora::platform {
 
-class Stage;
-
 /// Turns SDL mouse and touch events into the stage's pointer and gesture dispatches:
 /// the left button or the first finger is the pointer (Ctrl reported with the press); the
-/// wheel zooms about the pointer (1.1 a notch); a right-button drag pans; two fingers pan by
+/// wheel scrolls the list under the pointer, or else zooms about it (1.1 a notch,
+/// Stage::dispatchWheel); a right-button drag pans; two fingers pan by
 /// their centre's movement and zoom about it by their spread; a quick horizontal flick of
 /// the pointer is a swipe, dispatched after the release. Continuous gestures come as Begin,
 /// Updates and End; a wheel notch is a single Update. Mouse events that SDL makes up from
@@ -29,7 +29,7 @@ class InputMapper {
   /// ...and more than this many times as far as vertically.
   static constexpr double kSwipeMinRatio = 2;
   /// The zoom factor of one wheel notch.
-  static constexpr double kWheelZoomStep = 1.1;
+  static constexpr double kWheelZoomStep = Stage::kWheelZoomStep;
 
   explicit InputMapper(Stage& stage);
 

@@ -37,6 +37,7 @@ constexpr Syntax kSyntax[] = {
     {"zoom", ScriptAction::Zoom, 3, false, "zoom SCALE X Y"},
     {"pan", ScriptAction::Pan, 2, false, "pan DX DY"},
     {"swipe", ScriptAction::Swipe, 1, false, "swipe left|right|up|down"},
+    {"wheel", ScriptAction::Wheel, 3, false, "wheel DY X Y"},
     {"key", ScriptAction::Key, -1, false, "key NAME"},
     {"deactivate", ScriptAction::Deactivate, 0, false, "deactivate"},
     {"activate", ScriptAction::Activate, 0, false, "activate"},
@@ -167,6 +168,11 @@ std::string parseEvent(const std::vector<std::string_view>& tokens, ScriptEvent&
     case ScriptAction::Pan:
       event.dx = v[0];
       event.dy = v[1];
+      break;
+    case ScriptAction::Wheel:
+      event.notches = v[0];
+      event.x = v[1];
+      event.y = v[2];
       break;
     default:
       break;

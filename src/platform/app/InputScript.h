@@ -20,6 +20,7 @@ enum class ScriptAction {
   Zoom,
   Pan,
   Swipe,
+  Wheel,
   Key,
   Deactivate,
   Activate,
@@ -46,6 +47,8 @@ struct ScriptEvent {
   /// Pan: the movement in stage pixels.
   double dx = 0;
   double dy = 0;
+  /// Wheel: the notches turned (positive: away from the user); x and y are the pointer.
+  double notches = 0;
   /// Down, click, drag: the Ctrl key is held with the press.
   bool ctrl = false;
   SwipeDirection direction = SwipeDirection::Left;

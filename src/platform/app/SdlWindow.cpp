@@ -37,6 +37,20 @@ std::string unwantedDriverProblem(std::string_view driver, const char* requested
          "\" video driver); set DISPLAY or WAYLAND_DISPLAY, or run with --headless";
 }
 
+std::optional<bool> foregroundAfter(SDL_WindowEventID event) {
+  switch (event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      return false;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      return true;
+    default:
+      return std::nullopt;
+  }
+}
+
 Size portraitWindowSize(Rect usable) {
   double h = std::floor(usable.height * kDesktopShare);
   double w = std::floor(h * 9 / 16);
@@ -154,18 +168,14 @@ int SdlWindow::run(Context& context) {
           break;
         case SDL_WINDOWEVENT:
           switch (event.window.event) {
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-            case SDL_WINDOWEVENT_MINIMIZED:
-              setActive(context, false);
-              break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-            case SDL_WINDOWEVENT_RESTORED:
-              setActive(context, true);
-              break;
             case SDL_WINDOWEVENT_CLOSE:
               running = false;
               break;
             default:
+              if (const std::optional<bool> foreground =
+                      foregroundAfter(static_cast<SDL_WindowEventID>(event.window.event))) {
+                setActive(context, *foreground);
+              }
               break;
           }
           break;

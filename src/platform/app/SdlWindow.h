@@ -36,6 +36,12 @@ Size portraitWindowSize(Rect usableDesktop);
 /// which is what SDL falls back to without a display; empty otherwise.
 std::string unwantedDriverProblem(std::string_view driver, const char* requested);
 
+/// What a window event means for the app's lifecycle: true to come to the foreground, false
+/// to go to the background, nothing for the rest. Minimising or hiding the window is the
+/// background; a window that only lost the keyboard focus is still seen and stays in the
+/// foreground (60 frames a second, music playing).
+std::optional<bool> foregroundAfter(SDL_WindowEventID event);
+
 /// The desktop window titled "Pimora" and its frame loop: SDL events become stage input,
 /// key presses and lifecycle notifications; the scheduler advances by real elapsed time;
 /// the rendered frame goes through one streaming texture, letterboxed when the window's

@@ -12,7 +12,7 @@ namespace pimora::platform {
 
 struct DisplayObject::Signals {
   std::unique_ptr<Signal<PointerEvent&>> down, move, up, click;
-  std::unique_ptr<Signal<GestureEvent&>> zoom, pan, swipe;
+  std::unique_ptr<Signal<GestureEvent&>> zoom, pan, swipe, wheel;
   std::unique_ptr<Signal<>> added, removed;
 };
 
@@ -330,6 +330,7 @@ Signal<PointerEvent&>& DisplayObject::onClick() { return lazy(signals().click); 
 Signal<GestureEvent&>& DisplayObject::onZoom() { return lazy(signals().zoom); }
 Signal<GestureEvent&>& DisplayObject::onPan() { return lazy(signals().pan); }
 Signal<GestureEvent&>& DisplayObject::onSwipe() { return lazy(signals().swipe); }
+Signal<GestureEvent&>& DisplayObject::onWheel() { return lazy(signals().wheel); }
 Signal<>& DisplayObject::onAddedToStage() { return lazy(signals().added); }
 Signal<>& DisplayObject::onRemovedFromStage() { return lazy(signals().removed); }
 
@@ -357,6 +358,8 @@ Signal<GestureEvent&>* DisplayObject::gestureSignal(GestureKind kind) const {
       return signals_->pan.get();
     case GestureKind::Swipe:
       return signals_->swipe.get();
+    case GestureKind::Wheel:
+      return signals_->wheel.get();
   }
   return nullptr;
 }

@@ -159,6 +159,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>, public
   Signal<GestureEvent&>& onZoom();
   Signal<GestureEvent&>& onPan();
   Signal<GestureEvent&>& onSwipe();
+  /// A mouse wheel turned over the node (see Stage::dispatchWheel).
+  Signal<GestureEvent&>& onWheel();
   Signal<>& onAddedToStage();
   Signal<>& onRemovedFromStage();
   /// The signal for a pointer phase or gesture kind, or null when nobody asked for it yet.

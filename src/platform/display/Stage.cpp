@@ -1,5 +1,7 @@
 #include "platform/display/Stage.h"
 
+#include <cmath>
+
 namespace pimora::platform {
 
 std::shared_ptr<Stage> Stage::create(int width, int height, Context* context) {
@@ -121,6 +123,22 @@ bool Stage::dispatchGesture(GestureEvent event) {
   DisplayObject* target = hitTarget(event.stagePoint());
   const GestureKind kind = event.kind;
   return bubble(event, target, [kind](DisplayObject& node) { return node.gestureSignal(kind); });
+}
+
+bool Stage::dispatchWheel(double notches, double stageX, double stageY) {
+  if (notches == 0 || !std::isfinite(notches)) return false;
+  GestureEvent wheel;
+  wheel.kind = GestureKind::Wheel;
+  wheel.stageX = stageX;
+  wheel.stageY = stageY;
+  wheel.notches = notches;
+  if (dispatchGesture(wheel)) return true;
+  GestureEvent zoom;
+  zoom.kind = GestureKind::Zoom;
+  zoom.stageX = stageX;
+  zoom.stageY = stageY;
+  zoom.scale = std::pow(kWheelZoomStep, notches);
+  return dispatchGesture(zoom);
 }
 
 }  // namespace pimora::platform

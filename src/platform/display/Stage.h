@@ -41,6 +41,13 @@ class Stage : public Container {
   bool dispatchPointer(PointerPhase phase, double stageX, double stageY, bool ctrlKey = false);
   /// Dispatches a gesture to the node under its point, bubbling to the stage.
   bool dispatchGesture(GestureEvent event);
+  /// The zoom factor of one wheel notch.
+  static constexpr double kWheelZoomStep = 1.1;
+  /// A mouse wheel turned `notches` (positive: away from the user) with the pointer at a
+  /// stage point. It is offered first as a Wheel gesture, which a list under the pointer
+  /// takes (and stops) to scroll; when nobody stops it, it is a zoom about the point by
+  /// kWheelZoomStep a notch. Returns true when a listener stopped either.
+  bool dispatchWheel(double notches, double stageX, double stageY);
   /// Whether the primary pointer is down.
   bool pointerDown() const { return pointerDown_; }
   Point pointerPosition() const { return pointer_; }

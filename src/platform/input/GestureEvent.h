@@ -6,7 +6,7 @@ namespace pimora::platform {
 
 class DisplayObject;
 
-enum class GestureKind { Swipe, Zoom, Pan };
+enum class GestureKind { Swipe, Zoom, Pan, Wheel };
 enum class GesturePhase { Begin, Update, End };
 enum class SwipeDirection { Left, Right, Up, Down };
 
@@ -22,6 +22,8 @@ struct GestureEvent {
   /// Pan: the movement of this step in stage pixels.
   double dx = 0;
   double dy = 0;
+  /// Wheel: the notches turned (fractions on smooth wheels); positive is away from the user.
+  double notches = 0;
   /// Swipe: its direction. offsetX / offsetY are -1, 0 or 1 as in the direction.
   SwipeDirection direction = SwipeDirection::Left;
   int offsetX() const { return direction == SwipeDirection::Left ? -1 : direction == SwipeDirection::Right ? 1 : 0; }

@@ -40,6 +40,7 @@
 #include "utils/view/Layer.h"
 #include "utils/view/content/Intent.h"
 #include "utils/view/enum/TransitionDirection.h"
+#include "utils/view/ui/InputCover.h"
 #include "utils/view/ui/Switch.h"
 #include "utils/view/ui/dialogs/Dialog.h"
 #include "utils/view/ui/dialogs/MessageDialog.h"
@@ -512,6 +513,8 @@ void BoardScreen::_blink_deadHandler(platform::Point point) {
 // --- Tools ------------------------------------------------------------------------------
 
 void BoardScreen::_colorPalette_changeHandler() {
+  // A colour chosen while the move-on after a completion waits is the user's: it wins.
+  _nextColorSetTimeout.disconnect();
   _boardModel.setCanPaint(false);
   const ColorVOPtr selected = _colorPalette->selectedColorVO();
   if (_colorPicker && selected) _colorPicker->setColorVO(selected);
@@ -705,7 +708,8 @@ void BoardScreen::_setupBoardAfterLoading() {
   _layersManager->light(true);
   _colorPalette->selectFirstNotFilledColorButton();
   _boardModel.setCanPaint(true);
-  _boardModel.setSpeedUp(false);
+  // A speed-up tapped since the cover went keeps running, glitter and ring alike.
+  _boardModel.setSpeedUp(_speedUpBtn->running());
   _shareBtn->setVisible(_isFinished());
 }
 
@@ -789,7 +793,8 @@ void BoardScreen::_boardModel_progressChangedHandler() {
     _addFireworksOnBoard();
     platform::Context* context = _context();
     if (context != nullptr) {
-      _timeouts += context->scheduler().setTimeout(kNextColorDelayMs, [this] { _nextColor(); });
+      _nextColorSetTimeout =
+          context->scheduler().setTimeout(kNextColorDelayMs, [this] { _nextColor(); });
     }
   } else if (p < threshold) {
     _colorPalette->setFilled(false);
@@ -863,14 +868,9 @@ void BoardScreen::_setBackBtnEnabled(bool enabled) {
 
 void BoardScreen::_addCover() {
   _removeCover();
-  auto cover = std::make_shared<platform::Bitmap>(
-      platform::Surface::filled(1, 1, 0xFF000000u | kCoverColor));
+  // It keeps every touch from what lies under it, the stage's own listeners included.
+  auto cover = std::make_shared<InputCover>(stageW(), stageH(), kCoverColor, kCoverAlpha);
   cover->setName("cover");
-  cover->setSmoothing(false);
-  cover->setScaleX(stageW());
-  cover->setScaleY(stageH());
-  cover->setAlpha(kCoverAlpha);
-  // Taking the press is enough: what lies under the cover never becomes a target.
   addChild(cover);
   _cover = cover;
 }
@@ -962,6 +962,22 @@ void BoardScreen::_backBtn_clickHandler(platform::PointerEvent& event) {
 void BoardScreen::back() {
   if (!_transitionInCompleted) return;
   _saveContentAndQuit();
+}
+
+void BoardScreen::escape() {
+  if (_tutorialTipHolder) {
+    TutorialManager::hideTutorial(TutorialManager::PAINTING_MODE);
+    return;
+  }
+  if (_colorPicker && _colorPicker->isShown()) {
+    SoundsManager::playSound(SoundsManager::CLICK);
+    _colorPicker->hide();
+    return;
+  }
+  // Loading or saving (a covered back button) or still sliding in: nothing to go back from.
+  if (_cover || _isSaving || !_transitionInCompleted) return;
+  SoundsManager::playSound(SoundsManager::CLICK);
+  back();
 }
 
 void BoardScreen::_saveContentAndQuit() {
@@ -1081,6 +1097,7 @@ void BoardScreen::dispose() {
   _initiationOfBrocadeSpreadingTimeout.disconnect();
   _visibleViewFinderSetTimout.disconnect();
   _calculateFillePointsSetTimeout.disconnect();
+  _nextColorSetTimeout.disconnect();
   _enterFrame.disconnect();
   _timeouts.clear();
   if (_celebration) _celebration->stop();

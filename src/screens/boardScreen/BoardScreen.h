@@ -58,6 +58,9 @@ class BoardScreen : public Screen {
   /// Before the picture's layers exist (its art could not be read) it goes back without
   /// saving anything.
   void back() override;
+  /// Escape: hides the tutorial's tips or the colour picker when they show, does nothing
+  /// while a banner covers the board, else goes back as the back button does.
+  void escape() override;
   /// The app is about to exit: when a picture is open and restored, its work (record,
   /// region images, blinks, stamp) is written at once, without banners; nothing else changes.
   void saveOnExit();
@@ -247,6 +250,8 @@ class BoardScreen : public Screen {
   platform::Connection _noticeTimeout;
   int _saveFailures = 0;
   platform::DisplayObjectPtr _cover;
+  /// The pending move to the next colour after a completion.
+  platform::Connection _nextColorSetTimeout;
   /// One-shot steps of the opening, completion and leaving sequences.
   platform::Connections _timeouts;
 };

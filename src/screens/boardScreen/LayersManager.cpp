@@ -90,6 +90,10 @@ void LayersManager::_addEventListeners() {
         _filesManager_imageLoadedHandler(name, image);
       });
   _connections += onZoom().add([this](platform::GestureEvent& e) { _zoomHandler(e); });
+  // A new press starts afresh: a zoom or pan before it (a wheel turn, say) is over, even when
+  // the pointer has not moved since.
+  _connections +=
+      onPointerDown().add([this](platform::PointerEvent&) { isGestureRunning = false; });
   if (platform::Stage* s = stage()) {
     _connections += s->onPan().add([this](platform::GestureEvent& e) { _panHandler(e); });
     _connections +=
@@ -506,10 +510,11 @@ void LayersManager::loadContent() {
     if (!blink) continue;
     blink->setLayerName(record.layerName);
     if (record.localX && record.localY) {
-      const platform::Point local =
+      _blinkLayer->restoreBlink(
+          blink,
           _fromSavedStage(platform::Point{double(*record.localX), double(*record.localY)},
-                          savedBandTop, _blinkLayer->y());
-      _blinkLayer->addBlink(blink, local, true);
+                          savedBandTop, _blinkLayer->y()),
+          _fromSavedStage(platform::Point{double(record.x), double(record.y)}, 0, 0));
     } else {
       _blinkLayer->addBlink(
           blink, _fromSavedStage(platform::Point{double(record.x), double(record.y)}, 0, 0));

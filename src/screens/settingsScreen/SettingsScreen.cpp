@@ -106,16 +106,23 @@ void SettingsScreen::_init() {
     y += half;
     _addDivider(y);
     y += half;
-    _rodoPolicyBtn = _addLinkButton(y, "rodo_policy", false);
-    y += half;
-    _addDivider(y);
-    y += half;
+    // Where no consent form exists (a desktop) the row would do nothing: it is left out, and
+    // the list is placed as with it, so that every other row keeps its place.
+    double leftOut = 0;
+    if (!_consentFormExists()) {
+      leftOut = 2 * half;
+    } else {
+      _rodoPolicyBtn = _addLinkButton(y, "rodo_policy", false);
+      y += half;
+      _addDivider(y);
+      y += half;
+    }
     _eulaBtn = _addLinkButton(y, "eula", false);
 
     _verticalScroller->setScrollerHeight(h);
     _verticalScroller->setScrollerWidth(W);
     _verticalScroller->addMask(platform::Rect{0, 0, W, h});
-    const double listHeight = _list->height();
+    const double listHeight = _list->height() + leftOut;
     if (listHeight < h) {
       _list->setY(std::trunc((h - listHeight) / 1.7));
     } else {
@@ -196,6 +203,14 @@ void SettingsScreen::_addDivider(double y) {
   line->setName("divider");
   line->setMouseEnabled(false);
   _list->addChild(line);
+}
+
+bool SettingsScreen::_consentFormExists() const {
+  bool supported = false;
+  if (platform::Context* context = stage() ? stage()->context() : nullptr) {
+    swallowServiceErrors("consent", [&] { supported = context->services().consent().supported(); });
+  }
+  return supported;
 }
 
 double SettingsScreen::_top() const {

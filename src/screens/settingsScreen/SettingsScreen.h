@@ -15,9 +15,10 @@ class Switch;
 class VerticalScroller;
 
 /// The settings: a scrolling list of seven switches, each stored in the local store as soon
-/// as it changes, then the privacy-policy, consent and terms-of-use buttons; below the list
-/// the contact button. The back button, or a swipe to the right, returns to a new home
-/// screen with the payload this screen was given, once its own slide-in has ended.
+/// as it changes, then the privacy-policy, consent (where the device has a consent form) and
+/// terms-of-use buttons; below the list the contact button. The back button, or a swipe to the
+/// right, returns to a new home screen with the payload this screen was given, once its own
+/// slide-in has ended.
 class SettingsScreen : public Screen {
  public:
   /// The qualified names of this screen and of the screen it returns to.
@@ -79,6 +80,8 @@ class SettingsScreen : public Screen {
   platform::ClipPtr _addLinkButton(double y, const char* labelId, bool rich);
   /// A divider line across the list at y.
   void _addDivider(double y);
+  /// Whether the device has a privacy-consent form to show again (not on a desktop).
+  bool _consentFormExists() const;
   /// The top of the back button: S(28), or the cutout inset + S(5) under a cutout.
   double _top() const;
 

@@ -149,6 +149,12 @@ void Layer::addBlink(const BlinkPtr& blink, platform::Point point, bool useLocal
   if (_recorder) _recorder->blinkAdded(*this, blink);
 }
 
+void Layer::restoreBlink(const BlinkPtr& blink, platform::Point local, platform::Point screen) {
+  if (!blink) return;
+  addBlink(blink, local, true);
+  blink->setGlobalPosition(screen);
+}
+
 bool Layer::checkBlinkWithMask(const BlinkPtr& blink, platform::Point point) {
   if (!blink) return false;
   const platform::Point local = _toLocal(point);

@@ -77,6 +77,9 @@ class Layer : public platform::Container {
   /// on top of the blinks container (made on first use as the top child); records the point
   /// passed as its global position and the point used as its local one.
   void addBlink(const BlinkPtr& blink, platform::Point point, bool useLocalPosition = false);
+  /// Puts a saved blink back at its point in this layer's pixels; it keeps the screen
+  /// position it was saved with, which is what it saves again.
+  void restoreBlink(const BlinkPtr& blink, platform::Point local, platform::Point screen);
   /// Moves the blink to the stage point converted into this layer and tells whether the mask
   /// pixel there (the pixel holding the point) is set; a rejected blink goes back to the pool.
   /// False without a mask.

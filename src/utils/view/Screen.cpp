@@ -9,6 +9,7 @@
 #include "utils/managers/ScaleManager.h"
 #include "utils/view/ScreensManager.h"
 #include "utils/view/content/Intent.h"
+#include "utils/view/ui/InputCover.h"
 
 namespace pimora {
 namespace {
@@ -69,6 +70,12 @@ void Screen::_drawBkgn(std::uint32_t /*color1*/, std::uint32_t /*color2*/) {
 void Screen::_startActivity(std::shared_ptr<Intent> intent) {
   if (_activityStarted) return;
   _activityStarted = true;
+  // From now on the leaving screen takes no input: an invisible cover over all of it keeps
+  // presses, gestures (the swipe that ends a flick) and wheel turns from its controls.
+  auto guard =
+      std::make_shared<InputCover>(ScaleManager::stageWidth(), ScaleManager::stageHeight(), 0, 0);
+  guard->setName(LEAVING_COVER);
+  addChild(guard);
   ScreensManager::getInstance().startActivity(intent);
 }
 

@@ -14,11 +14,17 @@ class Intent;
 /// image covering it, and a guarded start of the next screen.
 class Screen : public Activity {
  public:
+  /// The name of the invisible cover a screen lays over itself once it starts leaving.
+  static constexpr const char* LEAVING_COVER = "leavingCover";
+
   Screen();
   ~Screen() override;
 
   /// The back action; the base does nothing.
   virtual void back() {}
+  /// The Escape key: one step back. The base runs back(); a screen with something open over
+  /// it (a panel, a tip) closes that first.
+  virtual void escape() { back(); }
   /// Releases the background, disposes the activity, then drops the signals.
   void dispose() override;
 
@@ -31,7 +37,8 @@ class Screen : public Activity {
   /// cover the stage and centred (the overflow split evenly, whole pixels).
   /// The colours are not used by this version.
   void _drawBkgn(std::uint32_t color1 = 0x1E2C31, std::uint32_t color2 = 0x1E2C31);
-  /// Starts the hand-over to the intent's screen, once in the life of the screen.
+  /// Starts the hand-over to the intent's screen, once in the life of the screen; from then
+  /// on the screen takes no more input.
   virtual void _startActivity(std::shared_ptr<Intent> intent);
 
   bool _activityStarted = false;

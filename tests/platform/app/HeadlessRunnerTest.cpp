@@ -182,6 +182,20 @@ TEST_F(HeadlessRunnerTest, GesturesAndKeysReachTheStage) {
   EXPECT_EQ(gestures[3].target, button_.get()) << "the swipe is dispatched at the pointer";
 }
 
+TEST_F(HeadlessRunnerTest, AWheelScrollsWhatTakesItOrElseZooms) {
+  std::vector<std::string> seen;
+  Connections c;
+  c += button_->onWheel().add([&](GestureEvent& e) {
+    seen.push_back("button wheel " + std::to_string(e.notches));
+    e.stopPropagation();
+  });
+  c += context_.stage().onZoom().add(
+      [&](GestureEvent& e) { seen.push_back("zoom " + std::to_string(e.scale)); });
+  // A turn over the button is the button's; elsewhere it zooms; no turn does nothing.
+  ASSERT_EQ(run("10 wheel 2 100 100\n20 wheel -1 300 500\n30 wheel 0 300 500\n"), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"button wheel 2.000000", "zoom 0.909091"}));
+}
+
 TEST_F(HeadlessRunnerTest, ScreenshotsShowTheFrameOfTheirMoment) {
   // The button turns teal at 55 ms, between the frames at 50 and 66.7 ms.
   Connection timeout = context_.scheduler().setTimeout(55, [&] {

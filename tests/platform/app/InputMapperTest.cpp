@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/app/InputMapper.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/Stage.h"
 
 namespace pimora::platform {
@@ -131,6 +132,22 @@ TEST_F(InputMapperTest, TheWheelZoomsAboutThePointer) {
   EXPECT_EQ(take(),
             (std::vector<std::string>{"zoom update 100,200 x1.1", "zoom update 300,400 x0.826",
                                       "zoom update 5,6 x0.909"}));
+}
+
+TEST_F(InputMapperTest, AWheelThatAListTakesZoomsNothing) {
+  // A list under the pointer (here a node over the top half) takes the wheel and stops it.
+  auto list = std::make_shared<Bitmap>(Surface::filled(720, 640, 0xFF000000));
+  stage_->addChild(list);
+  std::vector<double> turned;
+  c_ += list->onWheel().add([&](GestureEvent& e) {
+    turned.push_back(e.notches);
+    e.stopPropagation();
+  });
+  wheel(2, 100, 200);
+  wheel(-1, 100, 900);  // below the list: nobody takes it, so it zooms
+  wheel(1, 50, 60, true);
+  EXPECT_EQ(turned, (std::vector<double>{2, -1}));
+  EXPECT_EQ(take(), (std::vector<std::string>{"zoom update 100,900 x0.909"}));
 }
 
 TEST_F(InputMapperTest, ARightButtonDragPans) {

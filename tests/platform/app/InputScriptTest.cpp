@@ -22,6 +22,7 @@ TEST(InputScript, ParsesEveryEventWithItsArguments) {
       "4500  zoom 1.5 360 640\n"
       "4600  pan 20 -10\n"
       "4700  swipe right\n"
+      "4800  wheel -1.5 200 300\n"
       "5000  key Page Up\n"
       "6000  deactivate\n"
       "6500  activate\n"
@@ -29,7 +30,7 @@ TEST(InputScript, ParsesEveryEventWithItsArguments) {
       "\t9000\texit\r\n");
   ASSERT_FALSE(error) << error->describe();
   const auto& e = script.events();
-  ASSERT_EQ(e.size(), 14u);
+  ASSERT_EQ(e.size(), 15u);
 
   EXPECT_EQ(e[0].action, ScriptAction::Down);
   EXPECT_EQ(e[0].timeMs, 500);
@@ -59,15 +60,19 @@ TEST(InputScript, ParsesEveryEventWithItsArguments) {
   EXPECT_EQ(e[7].dy, -10);
   EXPECT_EQ(e[8].action, ScriptAction::Swipe);
   EXPECT_EQ(e[8].direction, SwipeDirection::Right);
-  EXPECT_EQ(e[9].action, ScriptAction::Key);
-  EXPECT_EQ(e[9].text, "page up");
-  EXPECT_EQ(e[10].action, ScriptAction::Deactivate);
-  EXPECT_EQ(e[11].action, ScriptAction::Activate);
-  EXPECT_EQ(e[12].action, ScriptAction::Screenshot);
-  EXPECT_EQ(e[12].text, "out/shot.png");
-  EXPECT_EQ(e[13].action, ScriptAction::Exit);
-  EXPECT_EQ(e[13].timeMs, 9000);
-  EXPECT_EQ(e[13].line, 16);
+  EXPECT_EQ(e[9].action, ScriptAction::Wheel);
+  EXPECT_EQ(e[9].notches, -1.5);
+  EXPECT_EQ(e[9].x, 200);
+  EXPECT_EQ(e[9].y, 300);
+  EXPECT_EQ(e[10].action, ScriptAction::Key);
+  EXPECT_EQ(e[10].text, "page up");
+  EXPECT_EQ(e[11].action, ScriptAction::Deactivate);
+  EXPECT_EQ(e[12].action, ScriptAction::Activate);
+  EXPECT_EQ(e[13].action, ScriptAction::Screenshot);
+  EXPECT_EQ(e[13].text, "out/shot.png");
+  EXPECT_EQ(e[14].action, ScriptAction::Exit);
+  EXPECT_EQ(e[14].timeMs, 9000);
+  EXPECT_EQ(e[14].line, 17);
 }
 
 TEST(InputScript, EndTimeCountsTheLastDragsDuration) {
@@ -109,6 +114,8 @@ TEST(InputScript, RefusesMalformedLinesNamingTheLine) {
       {"100 click 1 2\n\n50 click 1 2\n", 3, "time 50 is before the previous event's 100"},
       {"100 swipe sideways\n", 1, "unknown swipe direction 'sideways'"},
       {"100 zoom 0 1 1\n", 1, "zoom scale must be positive"},
+      {"100 wheel 1 2\n", 1, "expected 'wheel DY X Y', got 2 arguments"},
+      {"100 wheel up 2 3\n", 1, "'up' is not a number"},
       {"100 drag 1 1 2 2 -3\n", 1, "drag duration must not be negative"},
       {"100 key\n", 1, "expected 'key NAME'"},
       {"100 exit now\n", 1, "expected 'exit', got 1 argument"},

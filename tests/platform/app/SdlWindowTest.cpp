@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,23 @@ TEST(SdlWindow, RefusesTheOffScreenFallbackNobodyAskedFor) {
     if (c.refused) {
       EXPECT_NE(problem.find("--headless"), std::string::npos);
     }
+  }
+}
+
+TEST(SdlWindow, OnlyMinimisingOrHidingSendsTheAppToTheBackground) {
+  struct Case {
+    SDL_WindowEventID event;
+    std::optional<bool> foreground;
+  };
+  const Case cases[] = {
+      {SDL_WINDOWEVENT_FOCUS_LOST, std::nullopt}, {SDL_WINDOWEVENT_FOCUS_GAINED, std::nullopt},
+      {SDL_WINDOWEVENT_MINIMIZED, false},         {SDL_WINDOWEVENT_HIDDEN, false},
+      {SDL_WINDOWEVENT_RESTORED, true},           {SDL_WINDOWEVENT_SHOWN, true},
+      {SDL_WINDOWEVENT_MAXIMIZED, true},          {SDL_WINDOWEVENT_MOVED, std::nullopt},
+      {SDL_WINDOWEVENT_LEAVE, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(foregroundAfter(c.event), c.foreground) << "window event " << int(c.event);
   }
 }
 
@@ -78,7 +96,11 @@ TEST(SdlWindow, RunsFramesOnRealTimeUntilQuit) {
     SDL_PushEvent(&e);
     e = {};
     e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_MINIMIZED;  // already in the background: no repeat
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;  // the background (losing focus was not)
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_HIDDEN;  // already in the background: no repeat
     SDL_PushEvent(&e);
     e = {};
     e.type = SDL_QUIT;

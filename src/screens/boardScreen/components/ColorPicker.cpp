@@ -217,6 +217,7 @@ void ColorPicker::_closeBtn_clickHandler(PointerEvent&) {
 }
 
 void ColorPicker::show() {
+  _shown = true;
   setVisible(true);
   const double k = ScaleManager::contentScaleFactor();
   platform::Context* context = _context();
@@ -233,6 +234,7 @@ void ColorPicker::show() {
 }
 
 void ColorPicker::hide() {
+  _shown = false;
   const double s = HIDDEN_SCALE * ScaleManager::contentScaleFactor();
   platform::Context* context = _context();
   if (!context) {

@@ -46,6 +46,8 @@ class ColorPicker : public AbstractSprite {
   /// Scales to 0.75 k, then invisible.
   void hide();
   bool isDraging() const { return _isDraging; }
+  /// Shown and not on its way out (between show() and hide()).
+  bool isShown() const { return _shown; }
   const platform::ClipPtr& view() const { return _colorPickerView; }
   /// The field as rendered at set-up (empty before).
   const platform::Surface& paletteBmd() const { return _paletteBmd; }
@@ -79,6 +81,7 @@ class ColorPicker : public AbstractSprite {
   platform::Point _paletteOrigin;
   ColorList _colors;
   bool _isDraging = false;
+  bool _shown = false;
   platform::ClipPtr _colorPickerView;
   platform::BitmapPtr _shadow;
   platform::Point _dragOffset;

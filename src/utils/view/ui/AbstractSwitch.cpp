@@ -1,6 +1,7 @@
 #include "utils/view/ui/AbstractSwitch.h"
 
 #include "utils/managers/SoundsManager.h"
+#include "utils/view/ui/scroller/BaseScroller.h"
 
 namespace pimora {
 
@@ -36,6 +37,14 @@ void AbstractSwitch::_addEventListeners() {
 
 void AbstractSwitch::_removeEventListeners() { AbstractSprite::_removeEventListeners(); }
 
-void AbstractSwitch::_clickHandler(platform::PointerEvent&) { setChecked(!_checked); }
+void AbstractSwitch::_clickHandler(platform::PointerEvent&) {
+  // A press that became a scroll of the list holding the switch is not a tap on it.
+  for (const platform::Container* holder = parent(); holder != nullptr; holder = holder->parent()) {
+    if (const auto* scroller = dynamic_cast<const BaseScroller*>(holder)) {
+      if (scroller->isScrolling()) return;
+    }
+  }
+  setChecked(!_checked);
+}
 
 }  // namespace pimora

@@ -31,7 +31,7 @@ class AbstractSwitch : public AbstractSprite {
   void _init() override;
   void _addEventListeners() override;
   void _removeEventListeners() override;
-  /// A tap: asks for the opposite state.
+  /// A tap: asks for the opposite state, unless the press scrolled a list holding the switch.
   virtual void _clickHandler(platform::PointerEvent& event);
 
   bool _checked;

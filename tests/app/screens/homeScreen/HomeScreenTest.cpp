@@ -342,3 +342,71 @@ TEST_F(HomeScreenTest, GalleryFrame) {
 
 }  // namespace
 }  // namespace pimora
+
+namespace pimora {
+namespace {
+
+TEST_F(HomeScreenTest, OnceAPictureOpensTheLeavingGalleryTakesNoMoreInput) {
+  auto home = firstHome();
+  const int tagBefore = home->tagList()->index;
+  tapThumb(*home, 0);
+  ASSERT_NE(board, nullptr);
+  // The flick that opened the picture ends in a swipe, dispatched after the release.
+  swipe(SwipeDirection::Left);
+  EXPECT_EQ(home->tagList()->index, tagBefore) << "the flick switched the tag as well";
+  // Tabs, the grid's wheel and drags do nothing while the gallery is leaving (for 1 s).
+  tapTab(*home, "finished");
+  EXPECT_EQ(home->tabBar()->selectedButtonName(), "all");
+  const int scrolled = home->thumbsManager()->scrollPosition();
+  stage().dispatchWheel(-3, 360, 600);
+  stage().dispatchPointer(platform::PointerPhase::Down, 360, 700);
+  scheduler().runFor(16);
+  stage().dispatchPointer(platform::PointerPhase::Move, 360, 500);
+  scheduler().runFor(16);
+  stage().dispatchPointer(platform::PointerPhase::Move, 360, 300);
+  stage().dispatchPointer(platform::PointerPhase::Up, 360, 300);
+  EXPECT_EQ(home->thumbsManager()->scrollPosition(), scrolled);
+}
+
+TEST_F(HomeScreenTest, TheWheelScrollsTheGridAndTheTagStrip) {
+  auto home = firstHome();
+  ASSERT_EQ(home->thumbsManager()->scrollPosition(), 0);
+  stage().dispatchWheel(-2, 360, 700);  // over the grid: two notches down
+  EXPECT_EQ(home->thumbsManager()->scrollPosition(), -200);
+  stage().dispatchWheel(5, 360, 700);  // back up, no further than the top
+  EXPECT_EQ(home->thumbsManager()->scrollPosition(), 0);
+  // Over the strip the strip moves, not the grid under it.
+  const double stripY = home->tagList()->stripHeight() / 2;
+  const platform::ContainerPtr& strip = home->tagList()->scroller()->contentContainer();
+  const double stripX = strip->x();
+  stage().dispatchWheel(-1, 360, stripY);
+  EXPECT_DOUBLE_EQ(strip->x(), stripX - 100);
+  EXPECT_EQ(home->thumbsManager()->scrollPosition(), 0);
+}
+
+TEST_F(HomeScreenTest, BackToAListThatBecameShorterComesBackWithinIt) {
+  auto home = firstHome();
+  // Two finished pictures: the finished tab's list fits the window.
+  for (const char* name : {"ContentCat03", "ContentFish05"}) {
+    auto vo = ContentManager::getContentByClassName(name);
+    ASSERT_NE(vo, nullptr) << name;
+    ContentManager::addTagToContent(*vo, ContentManager::TAG_FINISHED);
+    for (const ColorVOPtr& color : vo->colorPalette()) color->filled = true;
+  }
+  tapTab(*home, "finished");
+  ASSERT_EQ(home->thumbsManager()->thumbs().size(), 2u);
+  tapThumb(*home, 0);
+  ASSERT_NE(board, nullptr);
+  // The offset kept from a longer listing (the tab showed more when the board was opened).
+  (*board->payloadAtSetUp)["thumbsScrollerYPos"] = -3000;
+  auto back = comeBack(board);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->tabBar()->selectedButtonName(), "finished");
+  EXPECT_EQ(back->thumbsManager()->scrollPosition(), 0) << "the top rows stranded above the window";
+  // The first thumbnail is in the window and can be tapped.
+  tapThumb(*back, 0);
+  EXPECT_NE(ScreensManager::getInstance().activeActivity(), back);
+}
+
+}  // namespace
+}  // namespace pimora

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -16,11 +17,13 @@
 #include "platform/audio/FakeAudioBackend.h"
 #include "platform/display/Renderer.h"
 #include "platform/raster/Png.h"
+#include "platform/services/ConsentService.h"
 #include "platform/services/DesktopDeviceApplication.h"
 #include "platform/services/ServicesTestSupport.h"
 #include "platform/text/TextField.h"
 #include "screens/settingsScreen/SettingsScreen.h"
 #include "utils/managers/SoundsManager.h"
+#include "utils/view/BackKey.h"
 #include "utils/view/ui/Switch.h"
 #include "utils/view/ui/dialogs/GrownUpCheck.h"
 #include "utils/view/ui/scroller/VerticalScroller.h"
@@ -290,6 +293,28 @@ TEST_F(SettingsScreenTest, TheConsentButtonShowsTheFormAgainAfterForgettingTheAn
   EXPECT_EQ(clicks(), 1);
 }
 
+TEST_F(SettingsScreenTest, WithoutAConsentFormTheConsentRowIsLeftOut) {
+  open();
+  // A desktop's consent service: there is no form to show again.
+  stage().context()->services().setConsent(std::make_unique<platform::ConsentService>());
+  auto settings = startSettings();
+  EXPECT_EQ(settings->rodoPolicyBtn(), nullptr);
+  for (const auto& child : settings->list()->children()) {
+    EXPECT_NE(child->name(), "rodo_policy") << "no button that would do nothing";
+  }
+  // The terms button takes its place, one divider below the privacy button.
+  ASSERT_NE(settings->privacyPolicyBtn(), nullptr);
+  ASSERT_NE(settings->eulaBtn(), nullptr);
+  EXPECT_DOUBLE_EQ(settings->eulaBtn()->y() - settings->privacyPolicyBtn()->y(),
+                   2 * std::trunc(0.6 * 80));
+  tap(*settings->eulaBtn());
+  EXPECT_EQ(urls_->opened.size(), 1u);
+  // The list sits where it would with the row, so the switches keep their places.
+  const double h = 1280 - (28 + 88 + 20) - 80;
+  const double withRow = settings->list()->height() + 2 * std::trunc(0.6 * 80);
+  EXPECT_NEAR(settings->list()->y(), (h - withRow) / 1.7, 1);
+}
+
 TEST_F(SettingsScreenTest, TheLabelsShowTheirCopies) {
   open();
   auto settings = startSettings();
@@ -304,7 +329,7 @@ TEST_F(SettingsScreenTest, TheLabelsShowTheirCopies) {
             "Contact: " + shippedLinks().at("contactEmail").get<std::string>());
 }
 
-TEST_F(SettingsScreenTest, ADragStartedOnALinkOpensNothingButOneOnASwitchToggles) {
+TEST_F(SettingsScreenTest, ADragStartedOnALinkOrASwitchActsOnNeither) {
   open(720, 900);  // a short stage: the list is taller than its window
   auto settings = startSettings();
   auto& scroller = *settings->verticalScroller();
@@ -321,10 +346,17 @@ TEST_F(SettingsScreenTest, ADragStartedOnALinkOpensNothingButOneOnASwitchToggles
 
   scroller.scrollTo({0, 0});
   scheduler().runFor(100);
-  const bool before = settings->soundsSwitch()->checked();
-  dragAwayAndBack(*settings->soundsSwitch(), -60);
-  EXPECT_EQ(settings->soundsSwitch()->checked(), !before);
-  EXPECT_EQ(stored("sounds"), !before);
+  const bool before = settings->vibrationsSwitch()->checked();
+  dragAwayAndBack(*settings->vibrationsSwitch(), -60);
+  EXPECT_EQ(settings->vibrationsSwitch()->checked(), before)
+      << "a press that scrolled toggles nothing";
+  EXPECT_EQ(stored("vibrations"), before);
+  EXPECT_EQ(clicks(), 0);
+  // A tap once the list is at rest toggles it.
+  scheduler().runFor(11000);
+  tap(*settings->vibrationsSwitch());
+  EXPECT_EQ(settings->vibrationsSwitch()->checked(), !before);
+  EXPECT_EQ(stored("vibrations"), !before);
 
   // At rest again, a tap on the link opens it.
   scheduler().runFor(11000);
@@ -385,6 +417,40 @@ TEST_F(SettingsScreenTest, BackDuringTheSlideInDoesNothing) {
   settings->back();
   EXPECT_TRUE(homes_.empty());
   EXPECT_EQ(clicks(), 0);
+}
+
+TEST_F(SettingsScreenTest, TheWheelScrollsATallListWithinItsRange) {
+  open(720, 900);  // the list is taller than its window
+  auto settings = startSettings();
+  const platform::ContainerPtr& content = settings->verticalScroller()->contentContainer();
+  const double lower = settings->verticalScroller()->scrollerHeight() - content->height();
+  ASSERT_LT(lower, -100);
+  stage().dispatchWheel(-1, 360, 400);
+  EXPECT_DOUBLE_EQ(content->y(), -100);
+  stage().dispatchWheel(-100, 360, 400);
+  EXPECT_DOUBLE_EQ(content->y(), lower) << "no further than the last row";
+  stage().dispatchWheel(100, 360, 400);
+  EXPECT_DOUBLE_EQ(content->y(), 0);
+  // A tap right after a turn is a tap.
+  const bool before = settings->vibrationsSwitch()->checked();
+  tap(*settings->vibrationsSwitch());
+  EXPECT_EQ(settings->vibrationsSwitch()->checked(), !before);
+}
+
+TEST_F(SettingsScreenTest, EscapeGoesBackOnceTheScreenHasSlidIn) {
+  open();
+  auto settings = startSettings(galleryState(), /*slideIn=*/false);
+  scheduler().runFor(500);
+  BackKey::handle("escape");
+  EXPECT_TRUE(homes_.empty()) << "during the slide-in";
+  scheduler().runFor(1000);
+  BackKey::handle("f11");
+  EXPECT_TRUE(homes_.empty()) << "other keys do nothing";
+  BackKey::handle("escape");
+  ASSERT_EQ(homes_.size(), 1u);
+  EXPECT_EQ(clicks(), 1);
+  BackKey::handle("escape");  // the settings are leaving: nothing more
+  EXPECT_EQ(homes_.size(), 1u);
 }
 
 TEST_F(SettingsScreenTest, BackReturnsHomeWithTheSamePayloadAndSlidesOutToTheRight) {

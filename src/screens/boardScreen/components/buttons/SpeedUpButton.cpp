@@ -73,6 +73,7 @@ void SpeedUpButton::_clickHandler(platform::PointerEvent&) {
   setMouseEnabled(false);
   _timer->reset();
   _timer->start();
+  _running = true;
   dispatchEvent(ACTIVATED);
 }
 
@@ -83,6 +84,7 @@ void SpeedUpButton::_timer_completeHandler() {
 }
 
 void SpeedUpButton::_end() {
+  _running = false;
   setMouseEnabled(true);
   setRingFillingVisible(false);
   _animateRing(0, 0);

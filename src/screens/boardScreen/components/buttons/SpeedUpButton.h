@@ -36,6 +36,8 @@ class SpeedUpButton : public AbstractSprite, public platform::EventDispatcher {
 
   /// Shows or hides the ring.
   void setRingFillingVisible(bool visible);
+  /// A speed-up is under way: from the tap until DEACTIVATED.
+  bool running() const { return _running; }
   const platform::ClipPtr& view() const { return _view; }
   /// The ring clip (null when the art lacks it).
   platform::Clip* ring() const;
@@ -56,6 +58,7 @@ class SpeedUpButton : public AbstractSprite, public platform::EventDispatcher {
   std::unique_ptr<platform::Timer> _timer;
   platform::Connection _endTimeout;
   int _ringTweenKey = 0;
+  bool _running = false;
 };
 
 }  // namespace pimora

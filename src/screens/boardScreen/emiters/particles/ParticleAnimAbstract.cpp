@@ -20,6 +20,9 @@ unsigned truncatedSize(double size) {
 
 ParticleAnimAbstract::ParticleAnimAbstract(platform::Context& context, double size)
     : _context(context), _size(truncatedSize(size)) {
+  // Glitter in flight is only seen: a press on a falling grain is a press on the picture.
+  setMouseEnabled(false);
+  setMouseChildren(false);
   _scaledSize = std::max(1.0, std::floor(_size * ScaleManager::contentScaleFactor()));
   _scaledHalfSize = _scaledSize / 2;
   _bitmap = std::make_shared<platform::Bitmap>();

@@ -6,6 +6,7 @@
 #include "platform/anim/Ease.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/app/Context.h"
+#include "platform/display/PaintOrder.h"
 #include "platform/display/Stage.h"
 #include "utils/managers/ScaleManager.h"
 
@@ -111,16 +112,10 @@ void BaseScroller::setIsScrolling(bool value) {
 
 void BaseScroller::scrollTo(Point point, double duration) {
   _isScrolling = true;
-  double x = point.x;
-  double y = point.y;
-  const double width = _contentSize(Axis::X);
-  const double height = _contentSize(Axis::Y);
-  if (width > _scrollerWidth && x < _scrollerWidth - width) {
-    x = _scrollerWidth - width;
-  } else if (x > 0) {
-    x = 0;
-  }
-  if (height > _scrollerHeight && y < _scrollerHeight - height) y = _scrollerHeight - height;
+  // Within the content's range on both axes, so no part of a content narrower than its
+  // window is ever pushed out of it (nor a shorter list left scrolled past its end).
+  const double x = std::clamp(point.x, std::min(0.0, _scrollerWidth - _contentSize(Axis::X)), 0.0);
+  const double y = std::clamp(point.y, std::min(0.0, _scrollerHeight - _contentSize(Axis::Y)), 0.0);
   _stopMovements();
   platform::Context* context = _context();
   if (duration <= 0 || !context) {
@@ -171,6 +166,7 @@ void BaseScroller::setCacheAsBitmap(bool on) { _contentContainer->setCacheAsBitm
 void BaseScroller::_addEventListeners() {
   if (stage()) {
     _connections += stage()->onPointerDown().add([this](PointerEvent& e) { _mouseDownHandler(e); });
+    _connections += stage()->onWheel().add([this](platform::GestureEvent& e) { _wheelHandler(e); });
   }
   AbstractSprite::_addEventListeners();
 }
@@ -180,18 +176,39 @@ void BaseScroller::_removeEventListeners() {
   AbstractSprite::_removeEventListeners();
 }
 
-bool BaseScroller::_mouseDownHandler(PointerEvent& event) {
+bool BaseScroller::_claims(Point stagePoint, const platform::DisplayObject* target) const {
   if (!_isEnabled || !_mask) return false;
   const Point a = localToGlobal({_mask->x, _mask->y});
   const Point b = localToGlobal({_mask->right(), _mask->bottom()});
   const Rect window{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
                     std::abs(b.y - a.y)};
-  if (!window.contains(event.stagePoint())) return false;
+  if (!window.contains(stagePoint)) return false;
+  // What lies over the window (a cover, a panel, the next screen) keeps its input.
+  return target == nullptr || !platform::drawnAbove(*target, *this);
+}
+
+bool BaseScroller::_mouseDownHandler(PointerEvent& event) {
+  if (!_claims(event.stagePoint(), event.target)) return false;
   event.stopImmediatePropagation();
   setIsScrolling(false);
   _realBeginScrollTime = static_cast<unsigned>(std::max(0.0, _now()));
   _stopMovements();
   return true;
+}
+
+bool BaseScroller::_wheelHandler(platform::GestureEvent& event) {
+  if (!_claims(event.stagePoint(), event.target)) return false;
+  event.stopImmediatePropagation();
+  return true;
+}
+
+void BaseScroller::_scrollByWheel(const platform::GestureEvent& event, Axis axis) {
+  if (_following) return;  // a drag in progress has the content
+  _stopMovements();
+  const double lower = std::min(0.0, _windowSize(axis) - _contentSize(axis));
+  const double step = WHEEL_STEP * ScaleManager::contentScaleFactor();
+  _setAlong(axis, std::clamp(_along(axis) + event.notches * step, lower, 0.0));
+  setIsScrolling(false);
 }
 
 double BaseScroller::_pointerAlong(const PointerEvent& event, Axis axis) const {

@@ -7,6 +7,7 @@
 #include "platform/core/Geometry.h"
 #include "platform/display/Container.h"
 #include "platform/display/RectShape.h"
+#include "platform/input/GestureEvent.h"
 #include "platform/input/PointerEvent.h"
 #include "utils/view/AbstractSprite.h"
 
@@ -17,9 +18,11 @@ class Context;
 }
 
 /// A window onto a larger content that the user drags along one axis and throws with a
-/// flick. Presses anywhere on the stage are looked at in the order the scrollers entered
-/// the tree; one inside this scroller's window is taken and goes no further. Items of the
-/// content that are AbstractSprites hear "outOfScrollArea" (true = visible) on every move.
+/// flick, or moves with the mouse wheel. Presses and wheel turns anywhere on the stage are
+/// looked at in the order the scrollers entered the tree; one inside this scroller's window
+/// is taken and goes no further, unless what it hit is drawn over the scroller (a cover, a
+/// panel, another screen). Items of the content that are AbstractSprites hear
+/// "outOfScrollArea" (true = visible) on every move.
 class BaseScroller : public AbstractSprite {
  public:
   /// The axis a scroller moves its content along.
@@ -36,8 +39,9 @@ class BaseScroller : public AbstractSprite {
   /// -1 sizes it to the content (see the notes in the source), which extends the drag and
   /// throw bounds and makes the gaps between items touchable.
   void addBkgn(double width = -1, double height = -1);
-  /// Moves the content to the point (clamped at the far ends) over `duration` seconds with a
-  /// quintic ease in and out; 0 moves at once, before returning.
+  /// Moves the content to the point, kept within the content's range along both axes (a
+  /// content no larger than the window stays at 0), over `duration` seconds with a quintic
+  /// ease in and out; 0 moves at once, before returning.
   void scrollTo(platform::Point point, double duration = 0);
   /// Scrolls so that the point's x lies in the middle of the window.
   void center(platform::Point point, double duration = 0);
@@ -78,6 +82,8 @@ class BaseScroller : public AbstractSprite {
   static constexpr double THROW_OVERSHOOT_TOLERANCE = 1;
   /// A press held for at most this long before its last step (seconds) is a tap.
   static constexpr double TAP_MAX_HELD = 0.01;
+  /// How far one wheel notch moves the content, in design pixels.
+  static constexpr double WHEEL_STEP = 100;
 
  protected:
   void _addEventListeners() override;
@@ -91,6 +97,9 @@ class BaseScroller : public AbstractSprite {
   virtual bool _mouseDownHandler(platform::PointerEvent& event);
   /// A pointer move while following.
   virtual void _mouseMoveHandler(platform::PointerEvent& event);
+  /// A wheel turn anywhere on the stage. The base takes it (stops it) as it takes a press;
+  /// it reports whether it did.
+  virtual bool _wheelHandler(platform::GestureEvent& event);
   /// The release while following.
   virtual void _mouseUpHandler(platform::PointerEvent& event);
 
@@ -101,6 +110,9 @@ class BaseScroller : public AbstractSprite {
   void _recordMove(platform::PointerEvent& event, Axis axis);
   /// For the axis subclasses: glide on along `axis` from the release velocity.
   void _throwAlong(Axis axis);
+  /// For the axis subclasses: move the content along `axis` by a taken wheel turn (away from
+  /// the user brings the start nearer), within its range.
+  void _scrollByWheel(const platform::GestureEvent& event, Axis axis);
 
   /// The content's size in the scroller's space along an axis.
   double _contentSize(Axis axis) const;
@@ -125,6 +137,8 @@ class BaseScroller : public AbstractSprite {
  private:
   void _stopMovements();
   void _stopFollowing();
+  /// Whether an input at a stage point, which hit `target`, is this scroller's to take.
+  bool _claims(platform::Point stagePoint, const platform::DisplayObject* target) const;
   double _now() const;
   /// The pointer's coordinate along the axis in the scroller's space.
   double _pointerAlong(const platform::PointerEvent& event, Axis axis) const;

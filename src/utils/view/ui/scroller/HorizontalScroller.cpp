@@ -16,4 +16,10 @@ void HorizontalScroller::_mouseMoveHandler(platform::PointerEvent& event) {
   _recordMove(event, Axis::X);
 }
 
+bool HorizontalScroller::_wheelHandler(platform::GestureEvent& event) {
+  if (!BaseScroller::_wheelHandler(event)) return false;
+  _scrollByWheel(event, Axis::X);
+  return true;
+}
+
 }  // namespace pimora

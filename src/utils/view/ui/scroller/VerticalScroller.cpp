@@ -16,4 +16,10 @@ void VerticalScroller::_mouseMoveHandler(platform::PointerEvent& event) {
   _recordMove(event, Axis::Y);
 }
 
+bool VerticalScroller::_wheelHandler(platform::GestureEvent& event) {
+  if (!BaseScroller::_wheelHandler(event)) return false;
+  _scrollByWheel(event, Axis::Y);
+  return true;
+}
+
 }  // namespace pimora

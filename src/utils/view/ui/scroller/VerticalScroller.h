@@ -14,6 +14,7 @@ class VerticalScroller : public BaseScroller {
   void throwProps() override;
   bool _mouseDownHandler(platform::PointerEvent& event) override;
   void _mouseMoveHandler(platform::PointerEvent& event) override;
+  bool _wheelHandler(platform::GestureEvent& event) override;
 };
 
 }  // namespace pimora

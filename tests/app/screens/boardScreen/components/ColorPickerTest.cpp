@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/screens/boardScreen/components/ToolsTestSupport.h"
+#include "platform/display/Renderer.h"
 #include "screens/boardScreen/components/ColorPicker.h"
 
 namespace pimora {
@@ -127,6 +128,30 @@ TEST_F(ColorPickerTest, DraggingIntoACornerStopsWithThePanelWhollyOnStage) {
   EXPECT_FALSE(border->tint().has_value());
   EXPECT_EQ(picker->numChildren(), 1);
   EXPECT_TRUE(lists.empty());  // moves while dragging pick nothing
+}
+
+TEST_F(ColorPickerTest, ADraggedPanelTintsItsOutlineNotItsBody) {
+  auto picker = make();
+  const platform::Rect frame = picker->view()->getChildByName("border")->getBounds(nullptr);
+  // A press on the body, between the reset button and the swatch (55 and 115 units from the
+  // panel's centre), drags the panel.
+  const platform::Point body{frame.x + frame.width / 2 - 55, frame.y + frame.height / 2 + 115};
+  stage().dispatchPointer(PointerPhase::Down, body.x, body.y);
+  ASSERT_TRUE(picker->isDraging());
+  platform::Renderer renderer;
+  const platform::Surface& shot = renderer.renderStage(stage(), 0xFF000000);
+  auto red = [&](platform::Point p) {
+    return (shot.getPixel(static_cast<int>(p.x), static_cast<int>(p.y)) >> 16) & 0xFF;
+  };
+  // The outline, 4 units in from the panel's left edge, is pink; the body stays dark.
+  const platform::Point outline{frame.x + 4, frame.y + frame.height / 2};
+  EXPECT_GT(red(outline), 0xC0u);
+  EXPECT_LT(red(body), 0x60u) << "the whole panel took the drag tint";
+  stage().dispatchPointer(PointerPhase::Up, body.x, body.y);
+  const platform::Surface& after = renderer.renderStage(stage(), 0xFF000000);
+  EXPECT_LT((after.getPixel(static_cast<int>(outline.x), static_cast<int>(outline.y)) >> 16) & 0xFF,
+            0xA0u)
+      << "the outline is aqua again";
 }
 
 TEST_F(ColorPickerTest, CloseHidesAndShowReturnsToWhereItWas) {

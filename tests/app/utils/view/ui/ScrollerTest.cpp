@@ -178,7 +178,9 @@ TEST_F(ScrollerTest, PressesAreClaimedInRegistrationOrderAndOnlyInsideTheWindow)
   second->setScrollerWidth(720);
   second->addMask({0, 0, 720, 200});
   for (int i = 0; i < 30; ++i) second->addItem(item(i * 100.0, 100));
-  stage().addChild(second);
+  // Beneath the first, as the gallery lies under the tag strip: what it draws is not over
+  // the first one's window (that would keep the press from the first, see below).
+  stage().addChildAt(second, 0);
   int later = 0;
   platform::Connection c = stage().onPointerDown().add([&](platform::PointerEvent&) { ++later; });
   at(0, PointerPhase::Down, 400);
@@ -205,10 +207,11 @@ TEST_F(ScrollerTest, ScrollToAndCenterClamp) {
     bool center;
     double x, expected;
   };
-  // 10 items: content 1000 wide in a 720 window; 5 items: 500, narrower than the window.
+  // 10 items: content 1000 wide in a 720 window; 5 items: 500, narrower than the window,
+  // which no scroll moves out of it.
   for (const Case c : {Case{10, false, 50, 0}, Case{10, false, -5000, -280},
-                       Case{10, false, -100, -100}, Case{5, false, -100, -100},
-                       Case{5, false, 40, 0}, Case{10, true, 500, -140}, Case{10, true, 300, 0}}) {
+                       Case{10, false, -100, -100}, Case{5, false, -100, 0}, Case{5, false, 40, 0},
+                       Case{10, true, 500, -140}, Case{10, true, 300, 0}}) {
     auto scroller = strip(c.items);
     if (c.center) {
       scroller->center({c.x, 0});
@@ -219,6 +222,100 @@ TEST_F(ScrollerTest, ScrollToAndCenterClamp) {
         << c.items << " items, " << (c.center ? "center " : "scrollTo ") << c.x;
     EXPECT_FALSE(scroller->isScrolling());
   }
+}
+
+TEST_F(ScrollerTest, ScrollToKeepsAVerticalContentWithinItsRange) {
+  // A window 400 high over a list of `rows` rows 100 high: an offset kept from a longer
+  // list (or a stray positive one) comes back inside what the list can show.
+  struct Case {
+    int rows;
+    double y, expected;
+  };
+  for (const Case c : {Case{10, -5000, -600}, Case{10, -250, -250}, Case{10, 50, 0},
+                       Case{3, -2000, 0}, Case{3, 80, 0}}) {
+    setUpTools();
+    auto scroller = std::make_shared<VerticalScroller>();
+    scroller->setScrollerHeight(400);
+    scroller->addMask({0, 0, 720, 400});
+    for (int i = 0; i < c.rows; ++i) {
+      auto it = item(0, 100);
+      it->setY(i * 100.0);
+      scroller->addItem(it);
+    }
+    stage().addChild(scroller);
+    scroller->scrollTo({0, c.y});
+    EXPECT_DOUBLE_EQ(scroller->contentContainer()->y(), c.expected) << c.rows << " rows, " << c.y;
+  }
+}
+
+TEST_F(ScrollerTest, TheWheelScrollsTheListUnderThePointerWithinItsRange) {
+  auto scroller = strip(10);  // content 1000 wide in a 720 window: range -280 .. 0
+  int reachedStage = 0;
+  platform::Connection later =
+      stage().onWheel().add([&](platform::GestureEvent&) { ++reachedStage; });
+  struct Step {
+    double notches, y, expectedX;
+    bool taken;
+  };
+  // A notch away from the user brings the start nearer: a vertical wheel moves a
+  // horizontal list too. Below the window (y 300) the wheel is not the list's.
+  for (const Step step :
+       {Step{-1, 100, -100, true}, Step{-5, 100, -280, true}, Step{1.5, 100, -130, true},
+        Step{-1, 300, -130, false}, Step{10, 150, 0, true}}) {
+    const int before = reachedStage;
+    const bool stopped = stage().dispatchWheel(step.notches, 400, step.y);
+    EXPECT_DOUBLE_EQ(scroller->contentContainer()->x(), step.expectedX)
+        << step.notches << " at y " << step.y;
+    EXPECT_EQ(stopped, step.taken);
+    EXPECT_EQ(reachedStage - before, step.taken ? 0 : 1) << "a taken turn goes no further";
+  }
+  EXPECT_FALSE(scroller->isScrolling());
+  // The items hear where they are, as on a drag: after the last turn the first is in view.
+  EXPECT_TRUE(items[0]->state().value("outOfScrollArea", false));
+}
+
+TEST_F(ScrollerTest, TheWheelStopsAThrowAndDoesNotZoomOverAShortList) {
+  auto scroller = strip(30);
+  at(0, PointerPhase::Down, 600);
+  at(100, PointerPhase::Move, 560);
+  at(104, PointerPhase::Move, 520);
+  at(104, PointerPhase::Up, 520);
+  ASSERT_TRUE(scroller->isScrolling());
+  const double x = scroller->contentContainer()->x();
+  stage().dispatchWheel(-1, 400, 100);
+  scheduler().runFor(2000);
+  EXPECT_DOUBLE_EQ(scroller->contentContainer()->x(), x - 100) << "the glide stopped";
+  // A list that fits its window still takes the turn, so nothing under it zooms.
+  auto shortStrip = strip(3);
+  shortStrip->setY(400);
+  int zooms = 0;
+  platform::Connection zoom = stage().onZoom().add([&](platform::GestureEvent&) { ++zooms; });
+  EXPECT_TRUE(stage().dispatchWheel(-2, 100, 500));
+  EXPECT_DOUBLE_EQ(shortStrip->contentContainer()->x(), 0);
+  EXPECT_EQ(zooms, 0);
+}
+
+TEST_F(ScrollerTest, WhatIsDrawnOverTheWindowKeepsItsPressesAndWheelTurns) {
+  auto scroller = strip(10);
+  // A cover over the window's left half, as a shade or a panel lies over a list.
+  auto cover = std::make_shared<platform::RectShape>(platform::Rect{0, 0, 360, 200}, 0, 0.25);
+  stage().addChild(cover);
+  at(0, PointerPhase::Down, 300);
+  at(50, PointerPhase::Move, 100);
+  at(60, PointerPhase::Up, 100);
+  EXPECT_DOUBLE_EQ(scroller->contentContainer()->x(), 0) << "a press on the cover drags nothing";
+  EXPECT_FALSE(stage().dispatchWheel(-1, 300, 100));
+  EXPECT_DOUBLE_EQ(scroller->contentContainer()->x(), 0);
+  // Beside the cover the window is the list's as before.
+  at(100, PointerPhase::Down, 600);
+  at(150, PointerPhase::Move, 500);
+  at(160, PointerPhase::Up, 500);
+  EXPECT_DOUBLE_EQ(scroller->contentContainer()->x(), -100);
+  // Under the list (drawn first) a node takes nothing from it.
+  cover->removeFromParent();
+  stage().addChildAt(cover, 0);
+  EXPECT_TRUE(stage().dispatchWheel(1, 300, 100));
+  EXPECT_DOUBLE_EQ(scroller->contentContainer()->x(), 0);
 }
 
 TEST_F(ScrollerTest, ScrollToOverTimeEasesAndEndsIdle) {

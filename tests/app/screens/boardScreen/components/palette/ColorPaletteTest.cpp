@@ -108,6 +108,21 @@ TEST_F(ColorPaletteTest, OpeningWithTheFirstColourFinishedSelectsAndCentresTheFi
   EXPECT_EQ(palette->colorNo(), "1");
 }
 
+TEST_F(ColorPaletteTest, AStripNarrowerThanTheScreenStaysWhollyOnIt) {
+  // Four buttons end at 30 + 3 x 130 + 0.1 x their width: well inside 720.
+  build(rainbow(4));
+  palette->clickNextButton();
+  palette->clickNextButton();
+  palette->clickNextButton();
+  ASSERT_EQ(palette->colorNo(), "4");
+  scheduler().runFor(1100);
+  EXPECT_DOUBLE_EQ(palette->scroller()->contentContainer()->x(), 0)
+      << "centring the last colour pushed the first ones off the left edge";
+  // The first button is still where a tap reaches it.
+  tapButton(0);
+  EXPECT_EQ(palette->colorNo(), "1");
+}
+
 TEST_F(ColorPaletteTest, SelectingTheSelectedFirstUnfinishedButtonRunsTheStepsAgain) {
   build(rainbow(3));
   palette->selectFirstNotFilledColorButton();
