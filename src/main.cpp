@@ -24,8 +24,16 @@
 #include "utils/assets/AssetChecker.h"
 #include "utils/assets/ContactSheet.h"
 
-#ifndef PIMORA_DEFAULT_ASSETS
-#define PIMORA_DEFAULT_ASSETS ""
+// Where the installed package sits relative to the installed program, and where the
+// configured install prefix puts it (set by the build).
+#ifndef PIMORA_PACKAGE_FROM_BIN
+#define PIMORA_PACKAGE_FROM_BIN ""
+#endif
+#ifndef PIMORA_INSTALLED_PACKAGE
+#define PIMORA_INSTALLED_PACKAGE ""
+#endif
+#ifndef PIMORA_VERSION
+#define PIMORA_VERSION "unknown"
 #endif
 
 namespace {
@@ -125,8 +133,14 @@ int main(int argc, char** argv) {
     std::fputs(CommandLine::usage().c_str(), stdout);
     return 0;
   }
-  const auto defaultAssets = pimora::platform::defaultAssetsDir(
-      PIMORA_DEFAULT_ASSETS, pimora::platform::executablePath(argc > 0 ? argv[0] : nullptr));
+  if (cl->version) {
+    std::fputs("pimora " PIMORA_VERSION "\n", stdout);
+    return 0;
+  }
+  const auto defaultAssets =
+      pimora::platform::defaultAssetsDir(pimora::platform::packageDirCandidates(
+          pimora::platform::executablePath(argc > 0 ? argv[0] : nullptr), PIMORA_PACKAGE_FROM_BIN,
+          PIMORA_INSTALLED_PACKAGE));
   if (cl->checkAssets || cl->contactSheet) return runAssetTool(*cl, defaultAssets);
   auto paths = pimora::platform::resolvePaths(cl->assets, cl->dataDir, defaultAssets, error);
   if (!paths) return fail(kUsageError, error);
