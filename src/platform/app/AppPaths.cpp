@@ -17,8 +17,7 @@ fs::path defaultDataDir() {
   return {};
 }
 
-std::vector<fs::path> packageDirCandidates(const fs::path& executable,
-                                           const fs::path& binToPackage,
+std::vector<fs::path> packageDirCandidates(const fs::path& executable, const fs::path& binToPackage,
                                            const fs::path& installed) {
   std::vector<fs::path> candidates;
   const fs::path dir = executable.parent_path();

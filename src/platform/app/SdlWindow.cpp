@@ -94,7 +94,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
   if (options.remembered) {
     std::vector<Rect> displays;
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-      if (const Rect bounds = SdlDevice::displayBounds(i); !bounds.empty()) displays.push_back(bounds);
+      if (const Rect bounds = SdlDevice::displayBounds(i); !bounds.empty())
+        displays.push_back(bounds);
     }
     const Rect& was = options.remembered->normal;
     const WindowGeometry wanted{{was.x, was.y, size.width, size.height}};
@@ -160,8 +161,8 @@ void SdlWindow::setIcon(const Surface& icon) {
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) pixels[static_cast<std::size_t>(y * w + x)] = icon.getPixel(x, y);
   }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4,
-                                                            SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return;
   SDL_SetWindowIcon(window_, surface);
   SDL_FreeSurface(surface);
@@ -324,7 +325,8 @@ bool SdlWindow::present(const Surface& frame) {
                      static_cast<int>(r.height)};
   if (backdropTexture_) {
     // Only the margins: the frame covers the rest.
-    const int w = static_cast<int>(backdropOutput_.width), h = static_cast<int>(backdropOutput_.height);
+    const int w = static_cast<int>(backdropOutput_.width),
+              h = static_cast<int>(backdropOutput_.height);
     const SDL_Rect margins[] = {{0, 0, dst.x, h},
                                 {dst.x + dst.w, 0, w - dst.x - dst.w, h},
                                 {dst.x, 0, dst.w, dst.y},

@@ -118,10 +118,16 @@ TEST(SdlWindow, OpensAtTheRememberedSizeNeverBelowTheMinimumAndAsksForRealPixels
   const Case cases[] = {
       {"remembered smaller than the minimum: raised", std::nullopt,
        WindowGeometry{{10, 20, 300, 400}}, minimum, minimum},
-      {"remembered and larger", std::nullopt, WindowGeometry{{10, 20, 600, 700}},
-       {600, std::max(700.0, minimum.height)}, minimum},
-      {"asked for a small size: the minimum comes down to it", Size{90, 160},
-       WindowGeometry{{10, 20, 600, 700}}, {90, 160}, {90, 160}},
+      {"remembered and larger",
+       std::nullopt,
+       WindowGeometry{{10, 20, 600, 700}},
+       {600, std::max(700.0, minimum.height)},
+       minimum},
+      {"asked for a small size: the minimum comes down to it",
+       Size{90, 160},
+       WindowGeometry{{10, 20, 600, 700}},
+       {90, 160},
+       {90, 160}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,11 +1,11 @@
-#include "platform/app/WindowGeometry.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "platform/app/WindowGeometry.h"
 
 namespace pimora::platform {
 namespace {
@@ -41,14 +41,14 @@ TEST_F(WindowGeometryFile, AMissingOrDamagedFileGivesNothing) {
   EXPECT_FALSE(WindowGeometry::load(dir_ / "never-written.json"));
   const char* damaged[] = {
       "",
-      "{\"x\":1,\"y\":2,\"width\":540",                            // cut short
-      "[1, 2, 540, 960]",                                          // not an object
-      "{\"x\":1,\"y\":2,\"width\":540}",                           // no height
-      "{\"x\":1,\"y\":2,\"width\":\"540\",\"height\":960}",        // a text for a number
-      "{\"x\":1,\"y\":2,\"width\":540.5,\"height\":960}",          // not whole
-      "{\"x\":1,\"y\":2,\"width\":0,\"height\":960}",              // no size
-      "{\"x\":1,\"y\":2,\"width\":540,\"height\":99999}",          // beyond any screen
-      "{\"x\":1e12,\"y\":2,\"width\":540,\"height\":960}",         // far away
+      "{\"x\":1,\"y\":2,\"width\":540",                      // cut short
+      "[1, 2, 540, 960]",                                    // not an object
+      "{\"x\":1,\"y\":2,\"width\":540}",                     // no height
+      "{\"x\":1,\"y\":2,\"width\":\"540\",\"height\":960}",  // a text for a number
+      "{\"x\":1,\"y\":2,\"width\":540.5,\"height\":960}",    // not whole
+      "{\"x\":1,\"y\":2,\"width\":0,\"height\":960}",        // no size
+      "{\"x\":1,\"y\":2,\"width\":540,\"height\":99999}",    // beyond any screen
+      "{\"x\":1e12,\"y\":2,\"width\":540,\"height\":960}",   // far away
       "{\"x\":100000000,\"y\":2,\"width\":540,\"height\":960}",
   };
   for (const char* text : damaged) {

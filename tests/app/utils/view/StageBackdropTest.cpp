@@ -1,5 +1,3 @@
-#include "utils/view/StageBackdrop.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +6,7 @@
 
 #include "Pimora.h"
 #include "platform/art/ArtLibrary.h"
+#include "utils/view/StageBackdrop.h"
 
 namespace pimora {
 namespace {
@@ -46,8 +45,7 @@ TEST(StageBackdrop, TheArtRunsOnPastTheStageAsItsMirrorImageWithoutASeam) {
     const platform::Surface backdrop = StageBackdrop::render(art, c.stage, c.output, c.frame);
     ASSERT_EQ(backdrop.width(), c.output.width);
     ASSERT_EQ(backdrop.height(), c.output.height);
-    const platform::Surface onStage =
-        art.render(StageBackdrop::PIECE, c.frame.width / piece.width);
+    const platform::Surface onStage = art.render(StageBackdrop::PIECE, c.frame.width / piece.width);
     const int fx = static_cast<int>(c.frame.x), fy = static_cast<int>(c.frame.y);
     const int fw = static_cast<int>(c.frame.width), fh = static_cast<int>(c.frame.height);
     int worst = 0;
@@ -61,8 +59,8 @@ TEST(StageBackdrop, TheArtRunsOnPastTheStageAsItsMirrorImageWithoutASeam) {
         }
       }
       for (int k = 0; k < fw && fy > 0; k += 7) {  // the top and bottom rows
-        worst = std::max(worst, channelDistance(backdrop.getPixel(fx + k, fy - 1 - i),
-                                                onStage.getPixel(k, i)));
+        worst = std::max(
+            worst, channelDistance(backdrop.getPixel(fx + k, fy - 1 - i), onStage.getPixel(k, i)));
         worst = std::max(worst, channelDistance(backdrop.getPixel(fx + k, fy + fh + i),
                                                 onStage.getPixel(k, fh - 1 - i)));
       }
