@@ -21,12 +21,24 @@
 #include "platform/app/SdlDevice.h"
 #include "platform/app/SdlWindow.h"
 #include "platform/app/StageSize.h"
+#include "platform/app/WindowGeometry.h"
+#include "platform/art/SvgDocument.h"
+#include "platform/core/Log.h"
 #include "utils/assets/AssetChecker.h"
 #include "utils/assets/ContactSheet.h"
 #include "utils/import/LineArtImporter.h"
+#include "utils/view/StageBackdrop.h"
 
-#ifndef PIMORA_DEFAULT_ASSETS
-#define PIMORA_DEFAULT_ASSETS ""
+// Where the installed package sits relative to the installed program, and where the
+// configured install prefix puts it (set by the build).
+#ifndef PIMORA_PACKAGE_FROM_BIN
+#define PIMORA_PACKAGE_FROM_BIN ""
+#endif
+#ifndef PIMORA_INSTALLED_PACKAGE
+#define PIMORA_INSTALLED_PACKAGE ""
+#endif
+#ifndef PIMORA_VERSION
+#define PIMORA_VERSION "unknown"
 #endif
 
 namespace {
@@ -39,6 +51,12 @@ constexpr int kUsageError = 2;
 constexpr int kFailure = 1;
 constexpr double kHeadlessWidth = 720;
 constexpr double kHeadlessHeight = 1280;
+/// The smallest window (window units) whose frame keeps the smallest text readable: the
+/// settings' subtitles, 18 design units, come out as 13.5 px type 540 units across.
+constexpr pimora::platform::Size kReadableWindow{540, 960};
+constexpr double kWindowIconSide = 128;
+constexpr const char* kWindowGeometryFile = "window.json";
+constexpr const char* kDesktopId = "pl.kestrune.pimora";
 
 int fail(int status, const std::string& message) {
   std::fprintf(stderr, "pimora: %s\n", message.c_str());
@@ -85,18 +103,48 @@ int runHeadless(const CommandLine& cl, Paths paths) {
                 });
 }
 
+/// The window's icon, drawn from the package's SVG; empty when it cannot be read.
+pimora::platform::Surface windowIcon(const std::filesystem::path& assets) {
+  pimora::platform::SvgDocument icon;
+  if (!icon.loadFile(assets / "icons" / "pimora.svg") || icon.size().width <= 0) return {};
+  pimora::platform::Surface surface = pimora::platform::Surface::filled(
+      static_cast<int>(kWindowIconSide), static_cast<int>(kWindowIconSide), 0);
+  if (!icon.renderDocument(surface, kWindowIconSide / icon.size().width)) return {};
+  return surface;
+}
+
 int runWindow(const CommandLine& cl, Paths paths) {
   pimora::platform::WindowOptions options;
+  // Where the window was when the app last closed (its size unless --size says otherwise).
+  const std::filesystem::path geometryFile = paths.data / kWindowGeometryFile;
+  options.remembered = pimora::platform::WindowGeometry::load(geometryFile);
   if (cl.size)
     options.size = pimora::platform::Size{static_cast<double>(cl.size->width),
                                           static_cast<double>(cl.size->height)};
   options.fullScreen = cl.fullscreen;
+  options.minimumSize = kReadableWindow;
+  options.background = 0xFF000000u | pimora::Pimora::BACKGROUND_COLOR_1;
+  // On Wayland the compositor matches the window to its desktop entry (and icon) by this id.
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
   std::string error;
   auto window = pimora::platform::SdlWindow::open(options, error);
   if (!window) return fail(kFailure, error);
+  window->setIcon(windowIcon(paths.assets));
   const std::uint64_t seed = cl.seed ? *cl.seed : std::random_device{}();
-  return runApp(std::move(paths), window->createDevice(), seed, cl.openPicture,
-                [&](Context& context) { return window->run(context); });
+  const int status =
+      runApp(std::move(paths), window->createDevice(), seed, cl.openPicture, [&](Context& context) {
+        const pimora::platform::Size stage{static_cast<double>(context.stage().stageWidth()),
+                                           static_cast<double>(context.stage().stageHeight())};
+        window->setBackdrop(
+            [&context, stage](pimora::platform::Size output, pimora::platform::Rect frame) {
+              return pimora::StageBackdrop::render(context.art(), stage, output, frame);
+            });
+        return window->run(context);
+      });
+  if (!window->geometry().save(geometryFile)) {
+    pimora::platform::log::warn("cannot remember the window's place in " + geometryFile.string());
+  }
+  return status;
 }
 
 /// The authors' tools: they read the package only and never touch the storage directory.
@@ -139,8 +187,14 @@ int main(int argc, char** argv) {
     std::fputs(CommandLine::usage().c_str(), stdout);
     return 0;
   }
-  const auto defaultAssets = pimora::platform::defaultAssetsDir(
-      PIMORA_DEFAULT_ASSETS, pimora::platform::executablePath(argc > 0 ? argv[0] : nullptr));
+  if (cl->version) {
+    std::fputs("pimora " PIMORA_VERSION "\n", stdout);
+    return 0;
+  }
+  const auto defaultAssets =
+      pimora::platform::defaultAssetsDir(pimora::platform::packageDirCandidates(
+          pimora::platform::executablePath(argc > 0 ? argv[0] : nullptr), PIMORA_PACKAGE_FROM_BIN,
+          PIMORA_INSTALLED_PACKAGE));
   if (cl->checkAssets || cl->contactSheet) return runAssetTool(*cl, defaultAssets);
   auto paths = pimora::platform::resolvePaths(cl->assets, cl->dataDir, defaultAssets, error);
   if (!paths) return fail(kUsageError, error);

@@ -17,10 +17,24 @@ fs::path defaultDataDir() {
   return {};
 }
 
-fs::path defaultAssetsDir(const fs::path& compiledIn, const fs::path& executable) {
+std::vector<fs::path> packageDirCandidates(const fs::path& executable, const fs::path& binToPackage,
+                                           const fs::path& installed) {
+  std::vector<fs::path> candidates;
+  const fs::path dir = executable.parent_path();
+  if (!executable.empty()) {
+    candidates.push_back(dir / "assets");
+    if (!binToPackage.empty()) candidates.push_back((dir / binToPackage).lexically_normal());
+  }
+  if (!installed.empty()) candidates.push_back(installed);
+  return candidates;
+}
+
+fs::path defaultAssetsDir(const std::vector<fs::path>& candidates) {
   std::error_code ec;
-  if (!compiledIn.empty() && fs::is_directory(compiledIn, ec)) return compiledIn;
-  return executable.parent_path().parent_path() / "assets";
+  for (const fs::path& candidate : candidates) {
+    if (fs::is_directory(candidate, ec)) return candidate;
+  }
+  return candidates.empty() ? fs::path() : candidates.back();
 }
 
 fs::path executablePath(const char* argv0) {

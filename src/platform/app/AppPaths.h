@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/app/Context.h"
 
@@ -12,10 +13,18 @@ namespace pimora::platform {
 /// path, else $HOME/.local/share/pimora; empty when neither variable helps.
 std::filesystem::path defaultDataDir();
 
-/// The app package by default: `compiledIn` when it is a directory, else `assets` in the
-/// parent of the executable's directory (`executable` is the program's path).
-std::filesystem::path defaultAssetsDir(const std::filesystem::path& compiledIn,
-                                       const std::filesystem::path& executable);
+/// The places the program looks for its package, in order: `assets` beside the executable
+/// (a build tree links the source package there), `binToPackage` taken from the
+/// executable's directory (an installed tree under whatever prefix it was put), then
+/// `installed` (the package of the configured install prefix). `executable` is the
+/// program's path; empty arguments add no place.
+std::vector<std::filesystem::path> packageDirCandidates(const std::filesystem::path& executable,
+                                                        const std::filesystem::path& binToPackage,
+                                                        const std::filesystem::path& installed);
+
+/// The app package by default: the first candidate that is a directory; when none is, the
+/// last one (the place an install would put it), so that an error can name it.
+std::filesystem::path defaultAssetsDir(const std::vector<std::filesystem::path>& candidates);
 
 /// The running program's path (from /proc/self/exe, else `argv0`).
 std::filesystem::path executablePath(const char* argv0);

@@ -73,6 +73,9 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     if (flag == "--help" || flag == "-h") {
       if (!noValue()) return fail(flag + " takes no value");
       cl.help = true;
+    } else if (flag == "--version") {
+      if (!noValue()) return fail(flag + " takes no value");
+      cl.version = true;
     } else if (flag == "--headless") {
       if (!noValue()) return fail(flag + " takes no value");
       cl.headless = true;
@@ -205,6 +208,7 @@ std::string CommandLine::usage() {
          "                      SVG: dark lines on a light ground) and print its name\n"
          "  --name NAME         with --import: the new picture's name (made safe and unique)\n"
          "  --help              list the options\n"
+         "  --version           print the version\n"
          "A headless run without --script, --frames or --seconds lasts one second.\n";
 }
 

@@ -17,6 +17,8 @@ struct CommandLine {
   };
 
   bool help = false;
+  /// Print the program's name and version and stop.
+  bool version = false;
   bool headless = false;
   bool fullscreen = false;
   /// Window size, or the headless display size.

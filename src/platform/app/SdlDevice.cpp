@@ -2,6 +2,8 @@
 
 #include <sys/utsname.h>
 
+#include "platform/app/StageSize.h"
+
 namespace pimora::platform {
 
 SdlDevice::SdlDevice(SDL_Window* window) : window_(window) {
@@ -12,6 +14,8 @@ SdlDevice::SdlDevice(SDL_Window* window) : window_(window) {
   if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
   display_ = {static_cast<double>(w), static_cast<double>(h)};
 }
+
+Rect SdlDevice::visibleBounds() const { return portraitArea(display_); }
 
 void SdlDevice::keepAwake(bool on) {
   awake_ = on;

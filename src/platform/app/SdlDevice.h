@@ -8,9 +8,10 @@
 
 namespace pimora::platform {
 
-/// The desktop as the app's device. The app's display is the window: its drawable size,
-/// measured when the device is made, is both the full-screen size and the visible area
-/// (later window resizes are letterboxed, the stage keeps its size). The app's full-screen
+/// The desktop as the app's device. The app's display is the window: its drawable size in
+/// real pixels, measured when the device is made, is the full-screen size, and its portrait
+/// part (portraitArea: all of a tall window, a centred 9:16 column of a wide one) the visible
+/// area (later window resizes are letterboxed, the stage keeps its size). The app's full-screen
 /// request is satisfied by that window as it is; really covering the desktop is the user's
 /// choice (F11, --fullscreen) through setWindowFullScreen.
 class SdlDevice : public Device {
@@ -21,7 +22,7 @@ class SdlDevice : public Device {
   void keepAwake(bool on) override;
   bool awake() const { return awake_; }
   Size fullScreenSize() const override { return display_; }
-  Rect visibleBounds() const override { return {0, 0, display_.width, display_.height}; }
+  Rect visibleBounds() const override;
   bool fullScreen() const override { return fullScreen_; }
   void setFullScreen(bool on) override { fullScreen_ = on; }
   /// "SYSNAME RELEASE MACHINE" from uname.

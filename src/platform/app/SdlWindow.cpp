@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "platform/app/Context.h"
 #include "platform/app/InputMapper.h"
@@ -83,21 +84,52 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
   error = unwantedDriverProblem(driver ? driver : "", std::getenv("SDL_VIDEODRIVER"));
   if (!error.empty()) return nullptr;
 
+  const Rect usable = SdlDevice::usableDisplayBounds(0);
   Size size = kFallbackWindow;
   if (options.size) {
     size = *options.size;
-  } else if (const Rect usable = SdlDevice::usableDisplayBounds(0); !usable.empty()) {
+  } else if (options.remembered) {
+    size = {options.remembered->normal.width, options.remembered->normal.height};
+  } else if (!usable.empty()) {
     size = portraitWindowSize(usable);
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  std::optional<Size> minimum;
+  if (options.minimumSize) {
+    minimum = minimumWindowSize(*options.minimumSize, usable);
+    if (options.size) {
+      minimum = Size{std::min(minimum->width, size.width), std::min(minimum->height, size.height)};
+    }
+    size = {std::max(size.width, minimum->width), std::max(size.height, minimum->height)};
+  }
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (options.remembered) {
+    std::vector<Rect> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      if (const Rect bounds = SdlDevice::displayBounds(i); !bounds.empty())
+        displays.push_back(bounds);
+    }
+    const Rect& was = options.remembered->normal;
+    const WindowGeometry wanted{{was.x, was.y, size.width, size.height}};
+    if (const auto reachable = wanted.reachablePosition(displays)) {
+      x = static_cast<int>(reachable->x);
+      y = static_cast<int>(reachable->y);
+    }
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  self->window_ =
-      SDL_CreateWindow("Pimora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       static_cast<int>(size.width), static_cast<int>(size.height), flags);
+  if (options.remembered && options.remembered->maximized) flags |= SDL_WINDOW_MAXIMIZED;
+  self->window_ = SDL_CreateWindow("Pimora", x, y, static_cast<int>(size.width),
+                                   static_cast<int>(size.height), flags);
   if (!self->window_) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return nullptr;
   }
+  if (minimum) {
+    SDL_SetWindowMinimumSize(self->window_, static_cast<int>(minimum->width),
+                             static_cast<int>(minimum->height));
+  }
+  SDL_GetWindowPosition(self->window_, &x, &y);
+  self->normalGeometry_ = {static_cast<double>(x), static_cast<double>(y), size.width, size.height};
   self->renderer_ = SDL_CreateRenderer(self->window_, -1, 0);
   if (!self->renderer_)
     self->renderer_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_SOFTWARE);
@@ -110,6 +142,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
 }
 
 SdlWindow::~SdlWindow() {
+  if (backdropTexture_) SDL_DestroyTexture(backdropTexture_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -124,6 +157,65 @@ void SdlWindow::toggleFullScreen() {
   const bool covering = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
                         SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(window_, covering ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlWindow::setBackdrop(WindowBackdrop backdrop) {
+  backdrop_ = std::move(backdrop);
+  backdropOutput_ = {};
+}
+
+void SdlWindow::setIcon(const Surface& icon) {
+  if (icon.empty()) return;
+  icon.flush();
+  const int w = icon.width(), h = icon.height();
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) pixels[static_cast<std::size_t>(y * w + x)] = icon.getPixel(x, y);
+  }
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
+}
+
+WindowGeometry SdlWindow::geometry() const {
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  WindowGeometry geometry{normalGeometry_, (flags & SDL_WINDOW_MAXIMIZED) != 0};
+  if ((flags & SDL_WINDOW_FULLSCREEN) != 0) geometry.maximized = false;
+  return geometry;
+}
+
+void SdlWindow::trackGeometry() {
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) != 0) return;
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w > 0 && h > 0) {
+    normalGeometry_ = {static_cast<double>(x), static_cast<double>(y), static_cast<double>(w),
+                       static_cast<double>(h)};
+  }
+}
+
+void SdlWindow::updateBackdrop() {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  const Size output{static_cast<double>(ow), static_cast<double>(oh)};
+  const Rect frame = viewport_.outputRect();
+  if (!backdrop_ || (output == backdropOutput_ && frame == backdropFrame_)) return;
+  backdropOutput_ = output;
+  backdropFrame_ = frame;
+  if (backdropTexture_) SDL_DestroyTexture(backdropTexture_);
+  backdropTexture_ = nullptr;
+  const Surface painted = backdrop_(output, frame);
+  if (painted.empty()) return;
+  backdropTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STATIC, painted.width(), painted.height());
+  if (!backdropTexture_) return;
+  SDL_SetTextureBlendMode(backdropTexture_, SDL_BLENDMODE_NONE);
+  painted.flush();
+  SDL_UpdateTexture(backdropTexture_, nullptr, painted.row(0), painted.stride());
 }
 
 void SdlWindow::setActive(Context& context, bool active) {
@@ -159,6 +251,7 @@ int SdlWindow::run(Context& context) {
         {static_cast<double>(stage.stageWidth()), static_cast<double>(stage.stageHeight())},
         {static_cast<double>(ww), static_cast<double>(wh)},
         {static_cast<double>(ow), static_cast<double>(oh)});
+    updateBackdrop();
 
     SDL_Event event;
     while (running && SDL_PollEvent(&event)) {
@@ -170,6 +263,10 @@ int SdlWindow::run(Context& context) {
           switch (event.window.event) {
             case SDL_WINDOWEVENT_CLOSE:
               running = false;
+              break;
+            case SDL_WINDOWEVENT_MOVED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+              trackGeometry();
               break;
             default:
               if (const std::optional<bool> foreground =
@@ -199,6 +296,9 @@ int SdlWindow::run(Context& context) {
         case SDL_RENDER_DEVICE_RESET:
           if (texture_) SDL_DestroyTexture(texture_);
           texture_ = nullptr;
+          if (backdropTexture_) SDL_DestroyTexture(backdropTexture_);
+          backdropTexture_ = nullptr;
+          backdropOutput_ = {};
           break;
         default:
           input.handle(event, viewport_);
@@ -240,6 +340,18 @@ bool SdlWindow::present(const Surface& frame) {
   const Rect r = viewport_.outputRect();
   const SDL_Rect dst{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
                      static_cast<int>(r.height)};
+  if (backdropTexture_) {
+    // Only the margins: the frame covers the rest.
+    const int w = static_cast<int>(backdropOutput_.width),
+              h = static_cast<int>(backdropOutput_.height);
+    const SDL_Rect margins[] = {{0, 0, dst.x, h},
+                                {dst.x + dst.w, 0, w - dst.x - dst.w, h},
+                                {dst.x, 0, dst.w, dst.y},
+                                {dst.x, dst.y + dst.h, dst.w, h - dst.y - dst.h}};
+    for (const SDL_Rect& m : margins) {
+      if (m.w > 0 && m.h > 0) SDL_RenderCopy(renderer_, backdropTexture_, &m, &m);
+    }
+  }
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
   return true;

@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/app/Viewport.h"
+#include "platform/app/WindowGeometry.h"
 #include "platform/core/Geometry.h"
 #include "platform/raster/Surface.h"
 
@@ -19,13 +21,27 @@ class SdlDevice;
 
 /// How the window opens.
 struct WindowOptions {
-  /// Its size in window units; by default it fits the desktop (portraitWindowSize).
+  /// Its size in window units, as asked for (it also lowers the minimum to itself); by
+  /// default the remembered size, else one that fits the desktop (portraitWindowSize).
   std::optional<Size> size;
   /// Cover the desktop from the start.
   bool fullScreen = false;
-  /// Colour around the letterboxed frame and under the stage (straight ARGB).
+  /// Where the window was last time: its size when `size` is unset (raised to the
+  /// minimum), its place when that can still be reached on the desktop (else it is
+  /// centred), whether it was maximised.
+  std::optional<WindowGeometry> remembered;
+  /// The size the user cannot make it smaller than (lowered to fit a smaller desktop, and to
+  /// `size` when that is smaller); none when unset.
+  std::optional<Size> minimumSize;
+  /// Colour around the letterboxed frame and under the stage (straight ARGB), where the
+  /// backdrop does not paint.
   std::uint32_t background = 0xFF000000;
 };
+
+/// Paints what the window shows around the stage's frame: given the window's drawable size
+/// and the frame's place in it (both in real pixels), a surface of that size (only the part
+/// outside the frame is shown). An empty surface leaves the background colour.
+using WindowBackdrop = std::function<Surface(Size output, Rect frame)>;
 
 /// A portrait 9:16 window for a usable desktop area: 90 % of its height, or of its width
 /// when that is the tighter side; whole pixels, at least 1 x 1.
@@ -45,7 +61,8 @@ std::optional<bool> foregroundAfter(SDL_WindowEventID event);
 /// The desktop window titled "Pimora" and its frame loop: SDL events become stage input,
 /// key presses and lifecycle notifications; the scheduler advances by real elapsed time;
 /// the rendered frame goes through one streaming texture, letterboxed when the window's
-/// shape differs from the stage's.
+/// shape differs from the stage's, with the backdrop around it. The window asks for the
+/// display's real pixels (high-DPI), so the stage is drawn at its true size, not stretched.
 class SdlWindow {
  public:
   /// Starts SDL video and opens the window; null with a message in `error` (also when no
@@ -66,14 +83,33 @@ class SdlWindow {
   /// Switches between covering the desktop and the window's own size (F11).
   void toggleFullScreen();
 
+  /// Sets what is painted around the stage's frame; it is asked again when the window's
+  /// drawable size changes.
+  void setBackdrop(WindowBackdrop backdrop);
+  /// Sets the window's icon (a square surface, e.g. 128 x 128).
+  void setIcon(const Surface& icon);
+  /// The window's size and place to remember: its current ones in the normal state, else
+  /// the last normal ones and whether it is maximised (a full-screen window counts as
+  /// neither: it opens again at its normal size).
+  WindowGeometry geometry() const;
+
  private:
   SdlWindow() = default;
   bool present(const Surface& frame);
   void setActive(Context& context, bool active);
+  /// Notes the normal size and place after a move or a resize.
+  void trackGeometry();
+  /// Paints the backdrop again when the drawable size or the frame moved.
+  void updateBackdrop();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* backdropTexture_ = nullptr;
+  WindowBackdrop backdrop_;
+  Rect backdropFrame_;
+  Size backdropOutput_;
+  Rect normalGeometry_;
   Viewport viewport_;
   std::uint32_t background_ = 0xFF000000;
   bool active_ = false;

@@ -13,4 +13,10 @@ Size portraitStageSize(const Device& device) {
   return {std::min(w, h), std::max(w, h)};
 }
 
+Rect portraitArea(Size area) {
+  const double w = std::trunc(area.height * 9 / 16);
+  if (area.width <= w || area.height <= 0) return {0, 0, area.width, area.height};
+  return {std::floor((area.width - w) / 2), 0, w, area.height};
+}
+
 }  // namespace pimora::platform

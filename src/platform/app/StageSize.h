@@ -10,4 +10,9 @@ namespace pimora::platform {
 /// so the stage is always portrait.
 Size portraitStageSize(const Device& device);
 
+/// The part of a display area a portrait stage is shown in: all of it when it is at least as
+/// tall as 9:16, else a centred column of its full height and 9/16 of that width (whole
+/// pixels), so a landscape or very wide window shows a phone-shaped stage at its own size.
+Rect portraitArea(Size area);
+
 }  // namespace pimora::platform

@@ -18,7 +18,7 @@ bool AudioPlayer::open() {
   openTried_ = true;
   std::string error;
   open_ = backend_->open(error);
-  if (!open_) log_("audio: sound is off (" + error + ")");
+  if (!open_) log_("no audio device: sound is off (" + error + ")");
   return open_;
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AlsaErrors.h"
+
 namespace pimora::platform {
 namespace {
 
@@ -28,6 +30,8 @@ SdlMixerBackend::~SdlMixerBackend() { close(); }
 
 bool SdlMixerBackend::open(std::string& error) {
   if (open_) return true;
+  // SDL reports why no device opened; libasound would print its own lines for each try.
+  silenceAlsaErrors();
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       error = sdlError("no audio driver");
@@ -37,7 +41,7 @@ bool SdlMixerBackend::open(std::string& error) {
   }
   Mix_Init(MIX_INIT_OGG);
   if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, kOutputChannels, kBufferFrames) != 0) {
-    error = sdlError("no audio device");
+    error = SDL_GetError();
     Mix_Quit();
     if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     ownsSubsystem_ = false;

@@ -23,9 +23,20 @@ void FontRegistry::resetForTests() {
 void FontRegistry::setFamily(std::string_view family) {
   family_ = family.empty() ? std::string(kDefaultFamily) : std::string(family);
   if (!familyInstalled(family_)) {
-    log::warn("fonts: family \"" + family_ + "\" is not installed; using " +
-              std::string(kFallbackFamilies));
+    log::warn("fonts: family \"" + family_ + "\" is not installed; using " + fallbackInUse());
   }
+}
+
+std::string FontRegistry::fallbackInUse() {
+  std::string_view rest = kFallbackFamilies;
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view family = rest.substr(0, comma);
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    if (family == "sans-serif") break;
+    if (familyInstalled(family)) return "\"" + std::string(family) + "\"";
+  }
+  return "the system's sans-serif typeface";
 }
 
 void FontRegistry::registerTypeface(std::string name, bool bold) {

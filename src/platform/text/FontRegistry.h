@@ -21,7 +21,7 @@ class FontRegistry {
   static FontRegistry& shared();
 
   /// Sets the family behind the registered typefaces; an empty name means the
-  /// default. Logs one line when the family is not installed (the fallbacks are used).
+  /// default. Logs one line when the family is not installed, naming the fallback used.
   void setFamily(std::string_view family);
   /// The configured family.
   const std::string& family() const { return family_; }
@@ -39,6 +39,9 @@ class FontRegistry {
 
   /// Whether fontconfig knows a family of that name.
   static bool familyInstalled(std::string_view family);
+  /// What draws the text when the configured family is missing: the first installed
+  /// fallback family, quoted, else "the system's sans-serif typeface".
+  static std::string fallbackInUse();
 
   /// Back to the default family and the two built-in typefaces (for tests).
   void resetForTests();

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/app/AppPaths.h"
 
@@ -67,10 +68,34 @@ class AppPathsDirs : public ::testing::Test {
   fs::path root_;
 };
 
-TEST_F(AppPathsDirs, DefaultAssetsAreCompiledInElseBesideTheBuild) {
-  EXPECT_EQ(defaultAssetsDir(root_ / "assets", "/elsewhere/bin/pimora"), root_ / "assets");
-  EXPECT_EQ(defaultAssetsDir(root_ / "moved-away", root_ / "build" / "pimora"), root_ / "assets");
-  EXPECT_EQ(defaultAssetsDir("", root_ / "build" / "pimora"), root_ / "assets");
+TEST(AppPaths, PackageIsLookedForBesideTheProgramThenRelativeToItThenUnderThePrefix) {
+  EXPECT_EQ(packageDirCandidates("/opt/p/bin/pimora", "../share/pimora", "/usr/local/share/pimora"),
+            (std::vector<fs::path>{"/opt/p/bin/assets", "/opt/p/share/pimora",
+                                   "/usr/local/share/pimora"}));
+  EXPECT_EQ(packageDirCandidates("/b/pimora", "", ""), (std::vector<fs::path>{"/b/assets"}));
+  EXPECT_EQ(packageDirCandidates("", "../share/pimora", "/usr/share/pimora"),
+            (std::vector<fs::path>{"/usr/share/pimora"}));
+}
+
+TEST_F(AppPathsDirs, DefaultAssetsAreTheFirstPlaceThatExistsElseTheInstalledOne) {
+  fs::create_directories(root_ / "build" / "assets");
+  fs::create_directories(root_ / "share" / "pimora");
+  const fs::path buildTree = root_ / "build" / "pimora";
+  const fs::path installed = root_ / "bin" / "pimora";
+  const fs::path prefix = root_ / "prefix" / "share" / "pimora";
+  // The build tree's link wins over an installed package of the same prefix.
+  EXPECT_EQ(defaultAssetsDir(packageDirCandidates(buildTree, "../share/pimora", prefix)),
+            root_ / "build" / "assets");
+  // An installed program finds the package of its own tree, wherever that was put.
+  EXPECT_EQ(defaultAssetsDir(packageDirCandidates(installed, "../share/pimora", prefix)),
+            root_ / "share" / "pimora");
+  // Found nowhere: the configured prefix's place, for the error to name.
+  EXPECT_EQ(defaultAssetsDir(packageDirCandidates(root_ / "x" / "y" / "pimora", "../z", prefix)),
+            prefix);
+  fs::create_directories(prefix);
+  EXPECT_EQ(defaultAssetsDir(packageDirCandidates(root_ / "x" / "y" / "pimora", "../z", prefix)),
+            prefix);
+  EXPECT_EQ(defaultAssetsDir({}), fs::path());
 }
 
 TEST_F(AppPathsDirs, ResolvingCreatesTheStorageAndChecksThePackage) {

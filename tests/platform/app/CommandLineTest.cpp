@@ -49,6 +49,11 @@ TEST(CommandLine, ReadsEveryFlag) {
   cl = parse({"--help"});
   ASSERT_TRUE(cl);
   EXPECT_TRUE(cl->help);
+  EXPECT_FALSE(cl->version);
+  cl = parse({"--version"});
+  ASSERT_TRUE(cl);
+  EXPECT_TRUE(cl->version);
+  EXPECT_FALSE(parse({"--version=2"})) << "--version takes no value";
 }
 
 TEST(CommandLine, ReadsTheAssetTools) {
@@ -149,7 +154,7 @@ TEST(CommandLine, UsageListsEveryFlag) {
   for (const char* flag :
        {"--size", "--fullscreen", "--assets", "--data-dir", "--headless", "--script", "--frames",
         "--seconds", "--screenshot", "--seed", "--open-picture", "--check-assets",
-        "--contact-sheet", "--picture", "--import", "--name", "--help"}) {
+        "--contact-sheet", "--picture", "--import", "--name", "--help", "--version"}) {
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     std::string error;
     // Each listed flag is known to the parser.

@@ -2,12 +2,14 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/app/Context.h"
 #include "platform/app/SdlDevice.h"
 #include "platform/app/SdlWindow.h"
 #include "platform/app/StageSize.h"
+#include "platform/app/WindowGeometry.h"
 #include "platform/display/Bitmap.h"
 
 namespace pimora::platform {
@@ -117,6 +119,89 @@ TEST(SdlWindow, RunsFramesOnRealTimeUntilQuit) {
   EXPECT_GE(elapsed, 90u);
   EXPECT_GE(context.scheduler().frameCount(), 4u);
   EXPECT_LE(context.scheduler().frameCount(), elapsed * 60 / 1000 + 3);
+}
+
+TEST(SdlWindow, OpensAtTheRememberedSizeNeverBelowTheMinimumAndAsksForRealPixels) {
+  if (!SDL_getenv("SDL_VIDEODRIVER")) GTEST_SKIP() << "needs SDL_VIDEODRIVER (dummy)";
+  std::string error;
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  const Rect usable = SdlDevice::usableDisplayBounds(0);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  const Size readable{540, 960};
+  const Size minimum = minimumWindowSize(readable, usable);
+  struct Case {
+    const char* what;
+    std::optional<Size> size;
+    std::optional<WindowGeometry> remembered;
+    Size opened;
+    Size smallest;
+  };
+  const Case cases[] = {
+      {"remembered smaller than the minimum: raised", std::nullopt,
+       WindowGeometry{{10, 20, 300, 400}}, minimum, minimum},
+      {"remembered and larger",
+       std::nullopt,
+       WindowGeometry{{10, 20, 600, 700}},
+       {600, std::max(700.0, minimum.height)},
+       minimum},
+      {"asked for a small size: the minimum comes down to it",
+       Size{90, 160},
+       WindowGeometry{{10, 20, 600, 700}},
+       {90, 160},
+       {90, 160}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowOptions options;
+    options.size = c.size;
+    options.remembered = c.remembered;
+    options.minimumSize = readable;
+    auto window = SdlWindow::open(options, error);
+    ASSERT_TRUE(window) << error;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window->window(), &w, &h);
+    EXPECT_EQ((Size{static_cast<double>(w), static_cast<double>(h)}), c.opened);
+    SDL_GetWindowMinimumSize(window->window(), &w, &h);
+    EXPECT_EQ((Size{static_cast<double>(w), static_cast<double>(h)}), c.smallest);
+    EXPECT_NE(SDL_GetWindowFlags(window->window()) & SDL_WINDOW_ALLOW_HIGHDPI, 0u);
+    // What it would remember now: the size it opened at, not maximised.
+    const WindowGeometry now = window->geometry();
+    EXPECT_EQ((Size{now.normal.width, now.normal.height}), c.opened);
+    EXPECT_FALSE(now.maximized);
+  }
+}
+
+TEST(SdlWindow, AWideWindowAsksTheBackdropForWhatLiesAroundTheFrame) {
+  if (!SDL_getenv("SDL_VIDEODRIVER")) GTEST_SKIP() << "needs SDL_VIDEODRIVER (dummy)";
+  WindowOptions options;
+  options.size = Size{300, 160};
+  std::string error;
+  auto window = SdlWindow::open(options, error);
+  ASSERT_TRUE(window) << error;
+  auto device = window->createDevice();
+  EXPECT_EQ(device->fullScreenSize(), (Size{300, 160}));
+  EXPECT_EQ(device->visibleBounds(), (Rect{105, 0, 90, 160}));
+  const Size stage = portraitStageSize(*device);
+  EXPECT_EQ(stage, (Size{90, 160}));
+
+  Context context(Paths{PIMORA_TEST_ASSETS, "/tmp"}, std::move(device), 90, 160);
+  std::vector<std::pair<Size, Rect>> asked;
+  window->setBackdrop([&](Size output, Rect frame) {
+    asked.emplace_back(output, frame);
+    return Surface::filled(static_cast<int>(output.width), static_cast<int>(output.height),
+                           0xFF336699);
+  });
+  Connection quit = context.scheduler().setTimeout(50, [] {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+  });
+  EXPECT_EQ(window->run(context), 0);
+  // Painted once for the window's size, not again every frame.
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].first, (Size{300, 160}));
+  EXPECT_EQ(asked[0].second, (Rect{105, 0, 90, 160}));
+  EXPECT_GE(context.scheduler().frameCount(), 2u);
 }
 
 }  // namespace

@@ -29,6 +29,29 @@ TEST(StageSize, PortraitFromTheSmallerOfFullScreenAndVisibleSizes) {
   }
 }
 
+TEST(StageSize, AWideAreaShowsTheStageInACentredPortraitColumn) {
+  struct Case {
+    const char* what;
+    Size area;
+    Rect shown;
+  };
+  const Case cases[] = {
+      {"exactly 9:16", {720, 1280}, {0, 0, 720, 1280}},
+      {"taller than 9:16", {500, 1000}, {0, 0, 500, 1000}},
+      {"landscape", {1280, 720}, {437, 0, 405, 720}},
+      {"a little wider than 9:16", {600, 960}, {30, 0, 540, 960}},
+      {"odd margins round down on the left", {1001, 900}, {247, 0, 506, 900}},
+      {"square", {1000, 1000}, {219, 0, 562, 1000}},
+      {"nothing yet", {0, 0}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(portraitArea(c.area), c.shown) << c.what;
+    // A device whose visible area is that column gets a stage of the column's size.
+    FixedDevice device(c.area, portraitArea(c.area));
+    EXPECT_EQ(portraitStageSize(device), (Size{c.shown.width, c.shown.height})) << c.what;
+  }
+}
+
 TEST(StageSize, WindowFitsTheUsableDesktopInPortrait) {
   struct Case {
     Rect usable;

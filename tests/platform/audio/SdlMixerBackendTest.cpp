@@ -169,6 +169,21 @@ TEST_F(SdlMixerBackendTest, WithNoDeviceOpenFailsCleanlyAndEveryCallIsANoOp) {
   EXPECT_NE(logs_[0].find("sound is off"), std::string::npos) << logs_[0];
 }
 
+TEST_F(SdlMixerBackendTest, AnAlsaDeviceThatFailsToOpenSaysSoInOneLineAndAlsaPrintsNothing) {
+  // A PCM name that no ALSA configuration defines: libasound fails on it on any machine and,
+  // left alone, prints "ALSA lib ..." lines of its own on standard error.
+  ScopedEnv alsa("SDL_AUDIODRIVER", "alsa");
+  ScopedEnv device("AUDIODEV", "pimora_no_such_pcm");
+  auto player = makePlayer();
+  ::testing::internal::CaptureStderr();
+  const bool opened = player->open();
+  const std::string stderrText = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(stderrText.find("ALSA lib"), std::string::npos) << stderrText;
+  ASSERT_EQ(logs_.size(), 1u);
+  EXPECT_EQ(logs_[0].rfind("no audio device: sound is off", 0), 0u) << logs_[0];
+}
+
 TEST_F(SdlMixerBackendTest, TheDeviceReopensAfterAFailedOpen) {
   {
     ScopedEnv noDriver("SDL_AUDIODRIVER", "no-such-audio-driver");
