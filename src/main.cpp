@@ -107,6 +107,7 @@ int runAssetTool(const CommandLine& cl, const std::filesystem::path& defaultAsse
   }
   if (cl.checkAssets) return pimora::AssetChecker::run(assets, std::cout);
   pimora::ContactSheet::Options options;
+  options.swatches = cl.swatches;
   if (!cl.pictures.empty()) {
     options.only = cl.pictures;
     options.cellWidth = static_cast<int>(kHeadlessWidth);

@@ -88,6 +88,9 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     } else if (flag == "--check-assets") {
       if (!noValue()) return fail(flag + " takes no value");
       cl.checkAssets = true;
+    } else if (flag == "--swatches") {
+      if (!noValue()) return fail(flag + " takes no value");
+      cl.swatches = true;
     } else if (flag == "--picture") {
       auto v = value();
       if (!v || v->empty()) return needsValue("a picture name");
@@ -153,6 +156,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       return std::nullopt;
     }
   }
+  if (!cl.help && cl.swatches && !cl.contactSheet) {
+    error = "--swatches works only with --contact-sheet";
+    return std::nullopt;
+  }
   if (!cl.help && !cl.pictures.empty() && !cl.contactSheet) {
     error = "--picture works only with --contact-sheet";
     return std::nullopt;
@@ -183,6 +190,8 @@ std::string CommandLine::usage() {
          "                      colours) into one PNG for authors\n"
          "  --picture NAME      with --contact-sheet: only this picture, at design width\n"
          "                      (repeatable)\n"
+         "  --swatches          with --contact-sheet: draw each picture's colours as glitter\n"
+         "                      swatches instead\n"
          "  --help              list the options\n"
          "A headless run without --script, --frames or --seconds lasts one second.\n";
 }

@@ -37,6 +37,8 @@ struct CommandLine {
   bool checkAssets = false;
   std::optional<std::filesystem::path> contactSheet;
   std::vector<std::string> pictures;
+  /// With contactSheet: draw the glitter swatches of every picture's colours instead.
+  bool swatches = false;
 
   /// Parses the arguments after the program name ("--size 540x960" or "--size=540x960");
   /// nullopt with a message for the user in `error` on an unknown flag or a bad value.
