@@ -27,7 +27,6 @@ def whale():
                    (290, 170)]), spout)
     eye(p, 200, 290, 15)
     smile(p, 170, 345, 70, 22)
-    p.part(ellipse(260, 350, 28, 20), belly)
     return p.describe('new,sea,animals,cartoon', release=0, blinks=(0xffffff, 0xcfeef7))
 
 
@@ -98,7 +97,7 @@ def lion():
     p.part(circle(225, 190, 40), face_r)
     p.part(circle(455, 190, 40), face_r)
     p.part(ellipse(340, 370, 80, 55), muzzle)
-    p.part(spline([(305, 335), (375, 335), (340, 372)], tension=0.5), nose)
+    p.part(spline([(295, 328), (385, 328), (340, 382)], tension=0.5), nose)
     face(p, 340, 280, 110, cheeks=cheeks, mouth=False)
     smile(p, 340, 385, 60, 22)
     return p.describe('animals,cartoon,popular')
@@ -120,9 +119,9 @@ def bunny():
     p.part(ellipse(320, 560, 160, 150), fur)
     p.part(circle(320, 360, 130), fur)
     face(p, 320, 340, 100, cheeks=cheeks)
-    p.part(ribbon([(470, 470), (450, 560), (430, 680)], 56, 20), carrot)
+    p.part(ribbon([(545, 440), (535, 550), (520, 670)], 64, 30), carrot)
     for a in (-120, -90, -60):
-        p.part(leaf(470, 470, 110, 50, a), leaves)
+        p.part(leaf(545, 440, 110, 54, a), leaves)
     return p.describe('animals,seasons,cartoon', blinks=(0xffffff, 0xffe0ea))
 
 
@@ -137,7 +136,7 @@ def turtle():
     for x in (200, 480):
         p.part(ellipse(x, 480, 50, 40), skin)
     p.part(ellipse(130, 330, 85, 75), skin)
-    p.part(tri((590, 390), (660, 430), (585, 440)), skin)
+    p.part(tri((580, 380), (675, 430), (575, 462)), skin)
     p.part(ellipse(350, 440, 250, 50), rim)
     p.part(spline([(110, 430), (180, 230), (350, 170), (520, 230), (590, 430)], tension=0.8), shell)
     for x, y in ((350, 290), (240, 360), (460, 360)):
@@ -161,15 +160,13 @@ def frog():
     p.part(ellipse(340, 400, 190, 150), body)
     p.part(circle(250, 240, 70), body)
     p.part(circle(430, 240, 70), body)
-    p.part(ellipse(340, 450, 110, 90), belly)
-    p.part(ellipse(200, 520, 70, 35), body)
-    p.part(ellipse(480, 520, 70, 35), body)
+    p.part(ellipse(340, 470, 105, 75), belly)
     eye(p, 250, 240, 24)
     eye(p, 430, 240, 24)
     p.part(circle(220, 360, 28), cheeks)
     p.part(circle(460, 360, 28), cheeks)
-    smile(p, 340, 340, 160, 50)
-    flower(p, 600, 120, 40, flower_r, belly, n=6)
+    smile(p, 340, 330, 150, 44)
+    flower(p, 590, 110, 60, flower_r, belly, n=6)
     return p.describe('animals,cartoon')
 
 
@@ -195,22 +192,22 @@ def parrot():
                   tension=0.6), blue2)
     p.part(spline([(330, 560), (330, 690), (360, 770), (400, 770), (380, 650), (380, 560)],
                   tension=0.6), red2)
-    p.part(ribbon([(4, 560), (200, 545), (420, 560), (636, 530)], 44, 40), branch)
+    p.part(ribbon([(12, 560), (200, 545), (420, 560), (628, 530)], 44, 40), branch)
     for x in (80, 250, 500):
         p.detail(open_curve([(x, 548), (x + 30, 556), (x + 60, 548)]), width=3)
     p.part(ellipse(560, 544, 40, 16), bark)
     p.part(leaf(570, 530, 100, 50, -70), leaves)
     p.part(leaf(540, 560, 90, 50, 40), leaves2)
-    p.part(leaf(60, 560, 110, 50, 130), leaves)
+    p.part(leaf(100, 560, 90, 50, 150), leaves)
     p.part(spline([(260, 200), (380, 180), (420, 330), (400, 470), (330, 560), (250, 470),
                    (230, 330)]), red)
     p.part(spline([(380, 260), (440, 330), (450, 450), (400, 560), (340, 540), (390, 420)],
                   tension=0.8), red2)
     p.part(spline([(300, 300), (390, 320), (420, 420), (380, 520), (320, 470), (300, 380)],
                   tension=0.8), yellow)
-    p.part(spline([(320, 400), (410, 430), (420, 520), (370, 590), (330, 520)], tension=0.8),
-           green)
-    p.part(spline([(340, 480), (410, 520), (400, 620), (360, 660), (345, 580)], tension=0.8), blue)
+    p.part(spline([(318, 410), (350, 392), (410, 430), (420, 520), (370, 590), (330, 520)],
+                  tension=0.8), green)
+    p.part(spline([(345, 500), (410, 530), (400, 620), (360, 660), (348, 590)], tension=0.8), blue)
     p.part(ellipse(285, 245, 55, 45), face_r)
     p.part(spline([(230, 230), (180, 250), (175, 310), (215, 290), (250, 270)], tension=0.7), beak)
     p.part(spline([(220, 285), (190, 320), (235, 320), (255, 290)], tension=0.7), beak2)

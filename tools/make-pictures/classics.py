@@ -23,9 +23,9 @@ def sun():
                (cx + 150 * math.cos(a + b * 1.6), cy + 150 * math.sin(a + b * 1.6))]
         p.part(poly(pts), rays)
         a2 = a + math.radians(22.5)
-        pts = [(cx + 150 * math.cos(a2 - b), cy + 150 * math.sin(a2 - b)),
-               (cx + 225 * math.cos(a2), cy + 225 * math.sin(a2)),
-               (cx + 150 * math.cos(a2 + b), cy + 150 * math.sin(a2 + b))]
+        pts = [(cx + 150 * math.cos(a2 - b * 1.4), cy + 150 * math.sin(a2 - b * 1.4)),
+               (cx + 245 * math.cos(a2), cy + 245 * math.sin(a2)),
+               (cx + 150 * math.cos(a2 + b * 1.4), cy + 150 * math.sin(a2 + b * 1.4))]
         p.part(poly(pts), short)
     p.part(circle(cx, cy, 170), disc)
     p.part(circle(cx - 85, cy + 40, 26), cheeks)
@@ -50,12 +50,12 @@ def tulips():
     rim = p.region('rim', 0xc06a3a)
     bug = p.region('ladybug', 0xe8453c)
     heads = [(200, 250, 80), (340, 170, 95), (490, 270, 80)]
-    bases = [(300, 600), (340, 600), (380, 600)]
+    bases = [(280, 600), (340, 600), (400, 600)]
     for (hx, hy, s), (bx, by) in zip(heads, bases):
-        p.part(ribbon([(bx, by), ((bx + hx) / 2, (by + hy) / 2 + 40), (hx, hy + 0.7 * s)], 26),
+        p.part(ribbon([(bx, by), ((bx + hx) / 2, (by + hy) / 2 + 40), (hx, hy + 0.7 * s)], 44),
                stems)
-    p.part(leaf(320, 590, 230, 80, -130), leaves)
-    p.part(leaf(360, 590, 240, 85, -45), leaves)
+    p.part(leaf(300, 605, 230, 80, -130), leaves)
+    p.part(leaf(380, 605, 240, 85, -45), leaves)
     for hx, hy, s in heads:
         base = (hx, hy + 0.8 * s)
         p.part(petal(base[0], base[1], 1.7 * s, 0.95 * s, -118), side)
@@ -67,11 +67,10 @@ def tulips():
     p.part(rect(215, 600, 250, 50, 12), rim)
     p.detail(open_curve([(260, 700), (340, 712), (420, 700)]), width=3)
     # a ladybug on the right leaf
-    p.part(circle(505, 465, 26), bug)
-    p.detail(circle(520, 444, 11), fill=INK)
-    p.detail(line((505, 439), (492, 490)), width=3)
-    for x, y in [(495, 460), (512, 477), (520, 460), (494, 478)]:
-        p.detail(circle(x, y, 4.5), fill=INK, stroke=None)
+    p.part(circle(515, 470, 40), bug)
+    p.detail(circle(538, 438, 14), fill=INK)
+    for x, y in [(500, 465), (522, 490), (530, 462), (498, 488)]:
+        p.detail(circle(x, y, 5), fill=INK, stroke=None)
     return p.describe('flowers,cartoon,popular', blinks=(0xffffff, 0xffd1e6), flashlight=(0x4dcbd2, 0xcaf0f2))
 
 
@@ -96,17 +95,16 @@ def cat():
         p.detail(line((x, 695), (x, 715)), width=3)
     p.part(tri((195, 250), (215, 95), (320, 195)), fur)
     p.part(tri((485, 250), (465, 95), (360, 195)), fur)
-    p.part(tri((220, 215), (228, 140), (285, 195)), inner)
-    p.part(tri((460, 215), (452, 140), (395, 195)), inner)
-    p.part(rect(240, 385, 200, 34, 17), collar)
+    p.part(tri((215, 225), (222, 125), (295, 200)), inner)
+    p.part(tri((465, 225), (458, 125), (385, 200)), inner)
+    p.part(rect(235, 380, 210, 46, 20), collar)
     p.part(ellipse(340, 285, 155, 125), fur)
-    for dx, h in ((-40, 55), (0, 70), (40, 55)):
-        p.part(ellipse(340 + dx, 175 + h / 2, 9, h / 2), stripes)
+    for dx, h in ((-58, 60), (0, 74), (58, 60)):
+        p.part(ellipse(340 + dx, 172 + h / 2, 21, h / 2), stripes)
     p.part(ellipse(340, 350, 78, 48), belly)
-    p.part(spline([(308, 318), (372, 318), (340, 352)], tension=0.5), nose)
-    p.part(circle(340, 448, 24), bell)
-    p.detail(line((318, 448), (362, 448)), width=3)
-    p.detail(circle(340, 458, 4), fill=INK, stroke=None)
+    p.part(spline([(300, 312), (380, 312), (340, 358)], tension=0.5), nose)
+    p.part(circle(340, 455, 30), bell)
+    p.detail(circle(340, 468, 5), fill=INK, stroke=None)
     for x in (280, 400):
         p.detail(ellipse(x, 275, 19, 26), fill=INK)
         p.detail(circle(x + 6, 266, 6), fill='#ffffff', stroke=None)
@@ -132,14 +130,13 @@ def apple():
     p.part(leaf(362, 150, 170, 80, -25), leaf_r)
     p.detail(line((375, 144), (510, 80)), width=3)
     p.part(ellipse(215, 360, 32, 72, rot=20), shine)
-    p.part(ellipse(205, 470, 14, 20, rot=20), shine)
-    p.detail(ellipse(480, 470, 34, 22, rot=-20), fill=INK)
-    p.part(ribbon([(485, 468), (530, 440), (560, 390)], 40, 34), worm)
-    p.part(circle(575, 360, 42), worm)
-    p.detail(circle(563, 348, 8), fill=INK)
-    p.detail(circle(593, 348, 8), fill=INK)
-    p.detail(crescent_smile(578, 372, 34, 12), width=4)
-    p.detail(arc(525, 430, 20, 20, 150, 250, 10), width=3)
+    p.part(ellipse(210, 475, 22, 28, rot=20), shine)
+    p.detail(ellipse(470, 475, 34, 22), fill=INK)
+    p.part(ribbon([(470, 472), (560, 470), (610, 425)], 44, 40), worm)
+    p.part(circle(615, 385, 44), worm)
+    p.detail(circle(602, 372, 8), fill=INK)
+    p.detail(circle(632, 372, 8), fill=INK)
+    p.detail(crescent_smile(617, 396, 34, 12), width=4)
     return p.describe('new,fruits,food,cartoon', release=3, blinks=(0xffffff, 0xffe0dc))
 
 
@@ -167,8 +164,8 @@ def fish():
     p.part(petal(330, 330, 90, 50, 160), fins)
     p.detail(circle(495, 275, 26), fill='#ffffff')
     p.detail(circle(503, 275, 12), fill=INK)
-    p.detail(arc(540, 330, 22, 14, 200, 300, 10), width=4)
-    for x, y, r in ((590, 200, 22), (615, 130, 16), (585, 75, 12), (640, 60, 9)):
+    p.detail(crescent_smile(528, 322, 44, 16), width=5)
+    for x, y, r in ((600, 200, 30), (630, 120, 24), (590, 55, 24)):
         p.part(circle(x, y, r), bubbles)
     return p.describe('sea,animals,cartoon', blinks=(0xffffff, 0xbfe9f7), flashlight=(0x2fa8b3, 0xbfe9f7))
 
@@ -191,15 +188,15 @@ def butterfly():
     for x, y, r in ((170, 170, 42), (250, 250, 26), (115, 250, 20)):
         p.part(circle(x, y, r), spots)
         p.part(circle(2 * cx - x, y, r), spots)
-    for x, y, r in ((210, 470, 24), (265, 420, 15)):
+    for x, y, r in ((212, 472, 27), (270, 412, 23)):
         p.part(circle(x, y, r), dots)
         p.part(circle(2 * cx - x, y, r), dots)
-    p.part(ellipse(cx, 360, 22, 150), body)
+    p.part(ellipse(cx, 360, 30, 150), body)
     p.part(circle(cx, 195, 34), body)
     for side in (-1, 1):
         p.detail(open_curve([(cx + side * 12, 165), (cx + side * 40, 100), (cx + side * 80, 60)]),
                  width=4)
-        p.part(circle(cx + side * 88, 55, 16), tips)
+        p.part(circle(cx + side * 90, 50, 23), tips)
     p.detail(circle(cx - 12, 190, 6), fill='#ffffff', stroke=None)
     p.detail(circle(cx + 12, 190, 6), fill='#ffffff', stroke=None)
     for y in (280, 330, 380, 430):
@@ -232,11 +229,10 @@ def cupcake():
     p.part(ribbon([(330, 160), (345, 100), (380, 60)], 20, 16), stem)
     p.part(circle(320, 168, 42), cherry)
     p.detail(arc(305, 160, 20, 20, 200, 260, 8), stroke='#ffffff', width=5, punch=False)
-    spr = [(200, 410, 20), (260, 440, -30), (380, 430, 40), (440, 400, -10), (240, 340, 60),
-           (330, 360, -50), (400, 330, 10), (290, 290, 30), (360, 280, -20), (170, 385, 80),
-           (470, 420, 70), (320, 420, 0)]
+    spr = [(200, 410, 20), (270, 440, -30), (385, 430, 40), (450, 400, -10), (240, 335, 60),
+           (325, 365, -50), (405, 330, 10), (290, 280, 30), (365, 270, -20)]
     for k, (x, y, a) in enumerate(spr):
-        p.part(capsule(x, y, 44, 18, a), yellow if k % 2 == 0 else blue)
+        p.part(capsule(x, y, 54, 42, a), yellow if k % 2 == 0 else blue)
     return p.describe('food,cartoon', particle=4, blinks=(0xffffff, 0xffd1e6))
 
 
@@ -261,20 +257,20 @@ def house():
     p.part(blob(170, 110, 95, 40, 7, 0.35), clouds)
     p.part(blob(420, 170, 70, 30, 5, 0.35), clouds)
     p.part(band([(4, 520), (200, 470), (460, 500), (696, 460)], bottom=756), grass)
-    p.part(rect(560, 360, 34, 190), trunk)
+    p.part(rect(555, 360, 44, 190), trunk)
     p.part(blob(577, 320, 95, 110, 9, 0.25), crown)
     p.part(rect(390, 190, 50, 110), chimney)
     p.part(rect(140, 330, 320, 230), wall)
     p.part(poly([(110, 340), (300, 190), (490, 340)]), roof)
     p.part(rect(260, 420, 80, 140, 8), door)
     p.detail(circle(325, 495, 6), fill=INK)
-    for x in (170, 370):
-        p.part(rect(x, 380, 70, 70, 6), windows)
-        p.detail(line((x + 35, 380), (x + 35, 450)), width=4)
-        p.detail(line((x, 415), (x + 70, 415)), width=4)
+    for x in (160, 355):
+        p.part(rect(x, 365, 90, 90, 6), windows)
+        p.detail(line((x + 45, 365), (x + 45, 455)), width=4)
+        p.detail(line((x, 410), (x + 90, 410)), width=4)
     p.part(poly([(275, 565), (325, 565), (380, 756), (220, 756)]), path)
-    for x, y in ((90, 620), (150, 680), (470, 640), (620, 690), (540, 600)):
-        p.part(star(x, y, 30, 16, 5, smooth=True), flowers)
+    for x, y in ((90, 620), (150, 690), (470, 650), (620, 690), (545, 605)):
+        p.part(star(x, y, 36, 22, 5, smooth=True), flowers)
         p.detail(circle(x, y, 5), fill=INK, stroke=None)
     for x, y in ((60, 540), (420, 600), (640, 560)):
         p.detail(open_curve([(x - 8, y), (x, y - 20), (x + 8, y)]), width=3)
@@ -318,17 +314,17 @@ def mountains():
     for y, x0, x1 in ((550, 120, 260), (570, 380, 560), (585, 200, 330)):
         p.detail(line((x0, y), (x1, y)), stroke='#ffffff', width=4, punch=False)
     p.part(band([(4, 590), (250, 600), (470, 585), (696, 600)], bottom=796), meadow)
-    p.part(band([(4, 640), (150, 610), (280, 660), (330, 796)], bottom=796), hills)
+    p.part(band([(4, 650), (150, 632), (280, 670), (330, 796)], bottom=796), hills)
     for x, y, h, region in ((520, 610, 150, pines), (600, 640, 120, pines2), (460, 660, 110, pines2),
                             (90, 580, 120, pines), (170, 600, 95, pines2)):
-        p.part(rect(x - 12, y + h * 0.8, 24, h * 0.3), trunks)
+        p.part(rect(x - 15, y + h * 0.78, 30, h * 0.4), trunks)
         for k in range(3):
             top = y + k * h * 0.25
             half = h * (0.22 + 0.08 * k)
             p.part(poly([(x, top), (x + half, top + h * 0.4), (x - half, top + h * 0.4)]), region)
-    for x, y, rx, ry in ((380, 730, 50, 30), (440, 750, 30, 20), (660, 730, 30, 24)):
+    for x, y, rx, ry in ((380, 730, 50, 30), (440, 750, 30, 20)):
         p.part(ellipse(x, y, rx, ry), rocks)
-    for x, y in ((250, 720), (560, 760), (330, 770), (160, 760), (610, 770)):
+    for x, y in ((250, 720), (495, 752), (330, 755), (160, 752), (655, 755)):
         p.part(star(x, y, 22, 12, 5, smooth=True), flowers)
     for x, y in ((230, 200), (270, 170), (480, 150)):
         p.detail(open_curve([(x - 16, y), (x - 8, y - 8), (x, y)]), width=3)
@@ -357,8 +353,8 @@ def girl():
     p.part(rect(285, 470, 70, 110, 20), skin)
     p.part(spline([(320, 560), (250, 545), (225, 600), (290, 620)], tension=0.8), collar)
     p.part(spline([(320, 560), (390, 545), (415, 600), (350, 620)], tension=0.8), collar)
-    for y in (650, 700):
-        p.part(circle(320, y, 13), buttons)
+    for y in (655, 715):
+        p.part(circle(320, y, 22), buttons)
     p.part(ellipse(320, 340, 150, 160), skin)
     p.part(spline([(170, 320), (200, 200), (320, 150), (440, 200), (470, 320), (420, 250),
                    (330, 280), (250, 240)], tension=0.8), hair)
@@ -367,8 +363,7 @@ def girl():
     p.part(circle(432, 160, 22), bow)
     p.part(circle(225, 395, 28), cheeks)
     p.part(circle(415, 395, 28), cheeks)
-    p.part(spline([(285, 430), (320, 422), (355, 430), (320, 458)], tension=0.8), lips)
-    p.detail(line((290, 437), (350, 437)), width=3)
+    p.part(spline([(280, 425), (320, 418), (360, 425), (320, 470)], tension=0.8), lips)
     for x in (260, 380):
         p.detail(ellipse(x, 345, 24, 30), fill='#ffffff')
         p.detail(circle(x + 3, 350, 14), fill=INK)
@@ -404,21 +399,20 @@ def christmas_tree():
     p.part(tier(330, 600, 230), tree)
     p.part(tier(220, 450, 175), tree)
     p.part(tier(110, 310, 120), tree)
-    p.part(ribbon([(160, 560), (320, 590), (500, 540)], 20), garland)
-    p.part(ribbon([(200, 410), (320, 440), (450, 400)], 18), garland)
-    p.part(ribbon([(240, 280), (320, 300), (400, 275)], 16), garland)
-    for x, y, r, reg in ((240, 500, 22, red), (400, 480, 20, blue), (320, 520, 18, blue),
-                         (260, 370, 18, blue), (380, 360, 20, red), (300, 240, 16, red),
-                         (350, 210, 14, blue), (180, 590, 16, blue), (460, 590, 18, red)):
+    p.part(ribbon([(150, 555), (320, 585), (490, 535)], 42), garland)
+    p.part(ribbon([(195, 405), (320, 435), (445, 395)], 42), garland)
+    p.part(ribbon([(240, 270), (320, 290), (400, 265)], 40), garland)
+    for x, y, r, reg in ((230, 495, 26, red), (410, 480, 26, blue), (320, 510, 24, blue),
+                         (255, 355, 25, blue), (385, 350, 25, red), (320, 220, 24, red)):
         p.part(circle(x, y, r), reg)
         p.detail(arc(x - r * 0.3, y - r * 0.3, r * 0.45, r * 0.45, 190, 260, 6), stroke='#ffffff',
                  width=3, punch=False)
     p.part(star(320, 95, 60, 26, 5), star_r)
     p.part(rect(110, 640, 150, 130, 8), gift1)
     p.part(rect(380, 660, 160, 110, 8), gift2)
-    p.part(rect(170, 640, 30, 130), ribbons)
-    p.part(rect(110, 690, 150, 28), ribbons)
-    p.part(rect(445, 660, 30, 110), ribbons)
+    p.part(rect(165, 640, 42, 130), ribbons)
+    p.part(rect(110, 685, 150, 42), ribbons)
+    p.part(rect(440, 660, 42, 110), ribbons)
     p.part(spline([(185, 640), (140, 600), (160, 585)], tension=0.8), ribbons)
     p.part(spline([(185, 640), (230, 600), (210, 585)], tension=0.8), ribbons)
     return p.describe('christmas,seasons,cartoon,popular', blinks=(0xffffff, 0xf9d648, 0xe8453c))
@@ -438,29 +432,27 @@ def snowman():
     flakes = p.region('snowflakes', 0xdff1ff)
     p.part(rect(4, 4, 632, 792), sky)
     p.part(band([(4, 640), (200, 610), (420, 640), (636, 600)], bottom=796), ground)
-    p.part(ribbon([(230, 440), (150, 380), (95, 330)], 22, 16), arms)
-    p.part(ribbon([(124, 358), (110, 312)], 16, 14), arms)
-    p.part(ribbon([(410, 440), (490, 380), (545, 330)], 22, 16), arms)
-    p.part(ribbon([(516, 358), (530, 312)], 16, 14), arms)
+    p.part(ribbon([(230, 440), (150, 380), (95, 330)], 44, 40), arms)
+    p.part(ribbon([(410, 440), (490, 380), (545, 330)], 44, 40), arms)
     p.part(ellipse(320, 620, 170, 150), body)
     p.part(ellipse(320, 420, 125, 110), body)
     p.part(circle(320, 250, 95), body)
     p.part(rect(215, 320, 210, 40, 18), scarf)
     p.part(rect(345, 330, 44, 120, 14), scarf)
-    p.part(rect(235, 170, 170, 26, 8), hat)
-    p.part(rect(260, 60, 120, 116, 8), hat)
-    p.part(rect(260, 140, 120, 26), hat_band)
-    p.part(poly([(318, 262), (400, 280), (318, 292)]), nose)
-    for y in (400, 450, 580, 640):
-        p.part(circle(320, y, 13), buttons)
+    p.part(rect(230, 165, 180, 42, 10), hat)
+    p.part(rect(260, 50, 120, 125, 8), hat)
+    p.part(rect(260, 125, 120, 42), hat_band)
+    p.part(poly([(315, 255), (410, 278), (315, 300)]), nose)
+    for y in (400, 455, 575, 640):
+        p.part(circle(320, y, 22), buttons)
     p.detail(circle(285, 230, 11), fill=INK)
     p.detail(circle(355, 230, 11), fill=INK)
     for k, x in enumerate((270, 295, 320, 345, 370)):
         p.detail(circle(x, 305 - (8 if k in (1, 3) else 0) + (0 if k != 2 else 4), 5), fill=INK,
                  stroke=None)
-    for x, y, r in ((80, 90, 26), (540, 110, 30), (110, 520, 22), (560, 470, 24), (470, 60, 18),
-                    (70, 250, 18), (590, 260, 20)):
-        p.part(star(x, y, r, r * 0.45, 6), flakes)
+    for x, y, r in ((80, 90, 36), (540, 110, 36), (100, 520, 34), (560, 470, 34), (470, 50, 34),
+                    (70, 250, 34), (590, 260, 34)):
+        p.part(star(x, y, r, r * 0.62, 6, smooth=True), flakes)
     return p.describe('christmas,seasons,cartoon', particle=7, blinks=(0xffffff, 0xdff1ff), flashlight=(0x4c9ed9, 0xe6f4fb))
 
 
@@ -510,7 +502,7 @@ def pixel_strawberry():
     ]
     pic = PixelPicture('PixelStrawberry14', rows,
                         [('r', 0xe8453c), ('d', 0xb8323a), ('o', 0x7a1e2c), ('g', 0x5fbf6a),
-                         ('G', 0x3e9a52), ('y', 0xf9d648), ('l', 0xf7857f)], 36,
+                         ('G', 0x3e9a52), ('y', 0xf9d648), ('l', 0xf7857f)], 40,
                         names={'r': 'red', 'd': 'shade', 'o': 'outline', 'g': 'leaves',
                                'G': 'leaves_dark', 'y': 'seeds', 'l': 'shine'})
     return pic.describe('new,pixel,fruits', release=1, particle=8, blinks=(0xffffff, 0xfde2e4))
@@ -553,12 +545,12 @@ def mandala():
     p.part(annulus(c, c, 158, 128), ring)
     for i in range(12):
         a = math.radians(i * 30)
-        p.part(circle(c + 143 * math.cos(a), c + 143 * math.sin(a), 11), dots)
+        p.part(circle(c + 143 * math.cos(a), c + 143 * math.sin(a), 13), dots)
     p.part(circle(c, c, 44), center)
     p.detail(star(c, c, 24, 12, 8), width=3)
     for i in range(24):
         a = math.radians(i * 15 + 7.5)
-        p.part(circle(c + 262 * math.cos(a), c + 262 * math.sin(a), 8), pearls)
+        p.part(circle(c + 262 * math.cos(a), c + 262 * math.sin(a), 13), pearls)
     return p.describe('patterns,popular', particle=5, blinks=(0xffffff, 0xf9d648, 0x4ccbd2, 0xfb72a9))
 
 
@@ -595,7 +587,7 @@ def rose():
     stem = p.region('stem', 0x4f8a3a)
     thorns = p.region('thorns', 0x8d6b3b)
     dew = p.region('dew', 0xcfeef7, autofill=94)
-    p.part(ribbon([(320, 400), (310, 560), (330, 790)], 22, 18), stem)
+    p.part(ribbon([(320, 400), (310, 560), (330, 790)], 30, 28), stem)
     for y, side in ((500, -1), (600, 1), (690, -1)):
         p.part(tri((320 + side * 6, y + 6), (320 + side * 44, y - 26), (320 + side * 6, y - 26)), thorns)
     p.part(ribbon([(318, 560), (250, 540), (210, 520)], 18, 14), stem)
@@ -636,23 +628,23 @@ def fruit_bowl():
     orange = p.region('orange', 0xf59b2b)
     leaves = p.region('leaves', 0x5fbf6a)
     stems = p.region('stems', 0x8d5a3b)
-    for x, y in ((150, 300), (190, 280), (130, 345), (175, 335), (215, 320), (150, 390),
-                 (195, 375), (235, 360), (175, 425), (215, 410), (200, 240)):
-        p.part(circle(x, y, 28), grapes)
-    p.part(ribbon([(200, 240), (205, 200), (230, 180)], 18, 16), stems)
-    p.part(leaf(230, 180, 80, 40, -30), leaves)
+    for x, y in ((120, 260), (176, 260), (148, 308), (92, 308), (204, 308), (120, 356), (176, 356),
+                 (148, 404)):
+        p.part(circle(x, y, 30), grapes)
+    p.part(ribbon([(148, 232), (150, 190), (175, 165)], 42, 40), stems)
+    p.part(leaf(175, 170, 90, 54, -30), leaves)
     p.part(spline([(230, 220), (350, 150), (480, 160), (560, 230), (500, 205), (360, 200),
                    (260, 260)], tension=0.8), banana)
-    p.part(ribbon([(558, 236), (575, 206)], 20, 18), stems)
+    p.part(ribbon([(552, 236), (575, 200)], 42, 40), stems)
     p.part(symmetric([(520, 220), (495, 260), (480, 320), (460, 380), (470, 440), (520, 460)], 520),
            pear)
-    p.part(ribbon([(520, 225), (525, 190), (540, 170)], 18, 16), stems)
-    p.part(circle(250, 420, 80), orange)
-    p.detail(circle(250, 420, 5), fill=INK, stroke=None)
+    p.part(ribbon([(520, 225), (525, 190), (540, 165)], 42, 40), stems)
+    p.part(circle(270, 440, 80), orange)
+    p.detail(circle(270, 440, 5), fill=INK, stroke=None)
     p.part(symmetric([(370, 300), (330, 285), (290, 320), (290, 410), (330, 470), (365, 470)], 380),
            apple_r)
-    p.part(ribbon([(380, 305), (385, 270), (400, 250)], 18, 16), stems)
-    p.part(leaf(392, 262, 80, 40, -20), leaves)
+    p.part(ribbon([(380, 305), (385, 270), (400, 245)], 42, 40), stems)
+    p.part(leaf(398, 255, 90, 54, -20), leaves)
     p.part(band([(60, 420), (350, 440), (640, 420)], [(100, 470), (350, 590), (600, 470)],
                 tension=0.5), bowl)
     p.part(rect(280, 585, 140, 40, 12), foot)
@@ -673,10 +665,10 @@ def astronaut():
     stars = p.region('stars', 0xfde68a)
     p.part(circle(540, 140, 70), planet)
     p.part(band([(440, 150), (540, 120), (640, 120)], [(450, 175), (540, 165), (640, 140)]), ring)
-    for x, y, r in ((90, 90, 24), (240, 60, 16), (600, 320, 20), (80, 420, 18), (590, 560, 22),
-                    (120, 640, 16)):
-        p.part(star(x, y, r, r * 0.45, 4), stars)
-    p.part(rect(200, 300, 260, 250, 30), pack)
+    for x, y, r in ((90, 90, 38), (240, 60, 36), (600, 320, 36), (80, 420, 36), (590, 560, 38),
+                    (110, 650, 36)):
+        p.part(star(x, y, r, r * 0.5, 5), stars)
+    p.part(rect(175, 310, 310, 110, 40), pack)
     p.part(ribbon([(250, 420), (180, 480), (170, 560)], 60, 56), suit)
     p.part(ribbon([(410, 420), (480, 480), (490, 560)], 60, 56), suit)
     p.part(circle(170, 585, 36), gloves)
@@ -709,14 +701,14 @@ def owl():
     leaves = p.region('leaves', 0x5fbf6a)
     moon = p.region('moon', 0xfdf1c0)
     p.part(circle(520, 120, 70), moon)
-    p.part(ribbon([(20, 640), (300, 610), (620, 650)], 40, 30), branch)
-    p.part(leaf(540, 640, 90, 44, 30), leaves)
-    p.part(leaf(90, 632, 90, 44, 160), leaves)
-    p.part(leaf(470, 640, 80, 40, 100), leaves)
+    p.part(ribbon([(20, 655), (300, 628), (620, 662)], 54, 44), branch)
+    p.part(leaf(545, 660, 90, 56, 30), leaves)
+    p.part(leaf(90, 650, 90, 56, 160), leaves)
+    p.part(leaf(470, 662, 80, 56, 100), leaves)
     p.part(tri((205, 260), (215, 150), (280, 225)), body)
     p.part(tri((435, 260), (425, 150), (360, 225)), body)
     p.part(ellipse(320, 420, 175, 210), body)
-    p.part(ellipse(320, 470, 110, 140), belly)
+    p.part(ellipse(320, 495, 110, 125), belly)
     for y in (420, 470, 520):
         for x in (-40, 0, 40):
             p.detail(arc(320 + x + (20 if y == 470 else 0), y, 14, 10, 20, 160, 8), width=3)
@@ -729,9 +721,8 @@ def owl():
     p.detail(circle(268, 296, 8), fill='#ffffff', stroke=None)
     p.detail(circle(388, 296, 8), fill='#ffffff', stroke=None)
     p.part(spline([(292, 345), (348, 345), (320, 405)], tension=0.4), beak)
-    for x in (270, 370):
-        for dx in (-18, 0, 18):
-            p.part(ellipse(x + dx, 625, 10, 16), feet)
+    for x in (265, 375):
+        p.part(ellipse(x, 612, 40, 22), feet)
     return p.describe('animals,cartoon', release='coming_next', blinks=(0xffffff, 0xfdf1c0))
 
 

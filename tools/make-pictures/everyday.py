@@ -39,7 +39,8 @@ def donut():
     p.part(ellipse(340, 520, 320, 100), plate)
     p.part(circle(340, 330, 240) + circle(340, 330, 70), dough)
     p.part(blob(340, 320, 215, 205, 10, 0.12) + circle(340, 320, 90), icing)
-    for i, (x, y, a) in enumerate(around(8, 340, 320, 160, 20)):
+    for i, a in enumerate((-160, -120, -80, -40, 0, 180, 30, 150)):
+        x, y = 340 + 155 * math.cos(math.radians(a)), 320 + 155 * math.sin(math.radians(a))
         p.part(capsule(x, y, 60, 44, a + 90), yellow if i % 2 else blue)
     face(p, 340, 460, 90, mouth=False)
     p.part(circle(270, 500, 22), cheeks)
@@ -106,9 +107,10 @@ def pizza():
     for x, y in ((250, 230), (440, 250), (230, 420), (420, 440), (340, 330)):
         p.part(circle(x, y, 48), salami)
     for x, y in ((340, 180), (160, 330), (520, 350), (330, 500)):
-        p.part(circle(x, y, 26) + circle(x, y, 9), olives)
+        p.part(circle(x, y, 28), olives)
+        p.detail(circle(x, y, 9), fill=INK)
     for x, y, a in ((300, 260, 20), (470, 350, -40), (280, 380, 60), (380, 400, 10)):
-        p.part(leaf(x, y, 70, 44, a), basil)
+        p.part(leaf(x, y, 80, 58, a), basil)
     return p.describe('new,food', release=4, blinks=(0xffffff, 0xfff3b0))
 
 
@@ -125,7 +127,7 @@ def watermelon():
     p.part(half_disc(350, 150, 290, 290), rind_light)
     p.part(half_disc(350, 150, 250, 250), flesh)
     for x, y in ((200, 230), (480, 230), (350, 350), (270, 320), (430, 320)):
-        p.part(ellipse(x, y, 16, 24), seeds)
+        p.part(ellipse(x, y, 20, 28), seeds)
     face(p, 350, 220, 90, mouth=False)
     smile(p, 350, 255, 60, 20)
     p.part(circle(250, 270, 24), cheeks)
@@ -202,8 +204,8 @@ def sunflower():
     sky = p.region('sky', 0xcfeef7)
     p.part(rect(4, 4, 632, 792), sky)
     p.part(ribbon([(320, 400), (330, 560), (320, 660)], 50, 50), stem)
-    p.part(leaf(325, 560, 170, 80, -160), leaves)
-    p.part(leaf(325, 520, 170, 80, -20), leaves)
+    p.part(leaf(325, 600, 170, 80, -160), leaves)
+    p.part(leaf(325, 590, 170, 80, -25), leaves)
     p.part(poly([(200, 640), (440, 640), (410, 790), (230, 790)]), pot)
     for x, y, a in around(12, 320, 280, 20, 15):
         p.part(petal(320, 280, 220, 80, a, tip=0.4), petals2)
@@ -226,10 +228,10 @@ def cactus():
     p.part(ribbon([(230, 480), (130, 470), (120, 330)], 70, 66), arms)
     p.part(ribbon([(370, 420), (470, 410), (480, 260)], 70, 66), arms)
     p.part(rect(200, 200, 200, 460, 100), cactus_r)
-    p.part(ellipse(300, 650, 190, 40), sand)
+    p.part(ellipse(300, 625, 180, 42), sand)
     p.part(poly([(130, 680), (470, 680), (430, 790), (170, 790)]), pot)
     p.part(rect(110, 640, 380, 60, 20), rim)
-    flower(p, 300, 190, 50, flower_r, rim, n=6)
+    flower(p, 300, 180, 60, flower_r, rim, n=6)
     face(p, 300, 400, 90, cheeks=cheeks)
     return p.describe('flowers,cartoon')
 
@@ -272,7 +274,7 @@ def chef():
     for y in (540, 640):
         p.detail(circle(320, y, 12), fill=INK)
     p.part(ribbon([(440, 500), (520, 440), (560, 380)], 50, 50), jacket)
-    p.part(rect(520, 350, 90, 36, 14), pan)
+    p.part(rect(520, 345, 96, 48, 16), pan)
     p.part(ellipse(500, 310, 100, 34), pan)
     p.part(ellipse(500, 250, 80, 34), pancake)
     p.part(poly([(250, 430), (390, 430), (320, 500)]), scarf)
@@ -313,7 +315,7 @@ def lighthouse():
         p.detail(open_curve([(x0, y), ((x0 + x1) / 2, y - 8), (x1, y)]), stroke='#ffffff', width=4,
                  punch=False)
     p.part(blob(450, 680, 180, 90, 7, 0.2), rocks)
-    p.part(blob(540, 720, 100, 60, 5, 0.25), rocks2)
+    p.part(blob(540, 735, 100, 50, 5, 0.25), rocks2)
     p.part(blob(300, 730, 110, 50, 5, 0.25), rocks2)
     p.part(band([(260, 640), (450, 610), (650, 640)], [(260, 660), (450, 650), (650, 660)]), grass)
     p.part(band([(4, 740), (150, 720), (240, 760)], bottom=796), foam)
@@ -327,8 +329,8 @@ def lighthouse():
     p.part(rect(405, 110, 90, 72, 8), lamp)
     p.part(poly([(395, 115), (450, 55), (505, 115)]), roof)
     for x, y in ((200, 110), (280, 160), (590, 300)):
-        p.part(spline([(x - 40, y), (x - 20, y - 16), (x, y), (x + 20, y - 16), (x + 40, y),
-                       (x + 20, y - 4), (x, y + 10), (x - 20, y - 4)], tension=0.5), gulls)
+        p.part(spline([(x - 54, y), (x - 27, y - 24), (x, y), (x + 27, y - 24), (x + 54, y),
+                       (x + 27, y - 2), (x, y + 18), (x - 27, y - 2)], tension=0.5), gulls)
     return p.describe('real,buildings,landscapes,sea', particle=5)
 
 
@@ -369,10 +371,10 @@ def windmill():
     p.part(band([(4, 640), (320, 620), (636, 640)], bottom=796), field)
     p.part(poly([(240, 280), (400, 280), (450, 680), (190, 680)]), tower)
     p.part(rect(285, 570, 70, 110, 35), door)
-    p.part(poly([(220, 290), (320, 150), (420, 290)]), roof)
+    p.part(poly([(250, 290), (320, 95), (390, 290)]), roof)
     for k in range(4):
         a = 45 + 90 * k
-        p.part(rect(330, 190, 210, 70, 6).rotate(a, 320, 230), sails)
+        p.part(rect(330, 195, 210, 70, 6).rotate(a, 320, 230), sails)
     p.part(circle(320, 230, 30), roof)
     for x in (80, 150, 490, 560):
         p.part(symmetric([(x, 700), (x - 28, 690), (x - 30, 740), (x, 760)], x), tulips)

@@ -46,11 +46,11 @@ def cloud(p, x, y, w, h, region, bumps=6):
 
 
 def flower(p, x, y, r, petal_region, centre_region, n=6, rot=0.0):
-    """A round flower: n petals and a centre of radius 0.45 r."""
-    for i in range(n):
-        a = rot + 360.0 * i / n
-        p.part(petal(x, y, r * 1.05, r * 0.9, a, tip=0.45), petal_region)
-    p.part(circle(x, y, r * 0.45), centre_region)
+    """A round flower: one wavy outline of n petals, so that the petals are one piece, and a
+    centre of radius 0.38 r."""
+    from shapes import wave_ring
+    p.part(wave_ring(x, y, r * 0.85, r * 0.15, n).rotate(rot, x, y), petal_region)
+    p.part(circle(x, y, r * 0.38), centre_region)
 
 
 def around(n, x, y, dist, rot=0.0):

@@ -45,8 +45,8 @@ def easter_egg():
     p.part(rect(116, 450, 368, 60), band_r)
     for x, y in ((300, 180), (230, 230), (370, 230), (220, 590), (300, 610), (380, 590)):
         p.part(circle(x, y, 24), dots)
-    for x in (70, 530):
-        flower(p, x, 660, 34, flowers, zigzag, n=5)
+    for x in (80, 520):
+        flower(p, x, 690, 52, flowers, zigzag, n=5)
     return p.describe('seasons,cartoon', blinks=(0xffffff, 0xffd1e6))
 
 
@@ -88,8 +88,8 @@ def autumn_tree():
     p.part(blob(340, 260, 270, 200, 9, 0.25), crown)
     p.part(blob(220, 230, 110, 90, 6, 0.3), crown2)
     p.part(blob(470, 200, 110, 90, 6, 0.3), crown3)
-    p.part(blob(330, 330, 100, 70, 6, 0.3), crown3)
-    for x, y, a in ((100, 540, 30), (560, 560, -40), (480, 690, 10), (150, 700, 70)):
+    p.part(blob(340, 330, 110, 75, 6, 0.3), crown3)
+    for x, y, a in ((100, 540, 30), (560, 560, -40), (420, 705, 10), (150, 700, 70)):
         p.part(leaf(x, y, 80, 50, a), leaves)
     p.part(spline([(500, 760), (520, 680), (600, 670), (650, 760)], tension=0.7), hedgehog)
     p.detail(circle(520, 735, 7), fill=INK)
@@ -129,9 +129,9 @@ def gingerbread():
     p.part(ribbon([(130, 330), (320, 340), (510, 330)], 90, 90), dough)
     p.part(ellipse(320, 440, 130, 150), dough)
     p.part(circle(320, 200, 120), dough)
-    for x, y in ((180, 650), (460, 650), (110, 330), (530, 330)):
-        p.part(ribbon([(x - 30, y), (x, y - 14), (x + 30, y)], 20, 20), icing)
-    p.part(poly([(270, 310), (320, 340), (370, 310), (370, 370), (320, 345), (270, 370)]), bow)
+    for x, y in ((195, 610), (445, 610), (110, 330), (530, 330)):
+        p.part(ribbon([(x - 28, y), (x, y - 10), (x + 28, y)], 42, 42), icing)
+    p.part(poly([(260, 295), (320, 325), (380, 295), (380, 365), (320, 335), (260, 365)]), bow)
     for y in (420, 490):
         p.part(circle(320, y, 26), buttons)
     face(p, 320, 190, 90)
@@ -174,12 +174,12 @@ def mandala_star():
         p.part(petal(x, y, 60, 30, a, tip=0.4), R['between'])
     p.part(annulus(c, c, 205, 175), R['ring'])
     for x, y, a in around(16, c, c, 190, 11.25):
-        p.part(circle(x, y, 11), R['dots'])
-    p.part(star(c, c, 175, 110, 8), R['points'])
+        p.part(circle(x, y, 13), R['dots'])
+    p.part(star(c, c, 165, 110, 8, rot=-67.5), R['points'])
     for x, y, a in around(8, c, c, 70):
         p.part(petal(x, y, 80, 50, a), R['petals'])
     for x, y, a in around(8, c, c, 70, 22.5):
-        p.part(petal(x, y, 60, 34, a), R['small_petals'])
+        p.part(petal(x, y, 40, 34, a), R['small_petals'])
     p.part(annulus(c, c, 75, 55), R['inner_ring'])
     p.part(star(c, c, 55, 32, 8), R['inner_star'])
     p.part(circle(c, c, 24), R['centre'])
@@ -194,11 +194,11 @@ def mandala_flower():
              ('big_petals', 0xa58be0), ('petal_eyes', 0xfdf1e0), ('scallops', 0x4c9ed9),
              ('pearls', 0xf7a1b5)]
     R = {n: p.region(n, col) for n, col in names}
-    p.part(wave_ring(c, c, 300, 16, 20), R['scallops'])
-    for x, y, a in around(20, c, c, 300):
-        p.part(circle(x, y, 16), R['pearls'])
+    p.part(wave_ring(c, c, 300, 16, 20) + circle(c, c, 236), R['scallops'])
+    for x, y, a in around(20, c, c, 270, 9):
+        p.part(circle(x, y, 14), R['pearls'])
     for x, y, a in around(10, c, c, 140):
-        p.part(petal(x, y, 150, 90, a, tip=0.45), R['big_petals'])
+        p.part(petal(x, y, 110, 90, a, tip=0.45), R['big_petals'])
         t = math.radians(a)
         p.part(circle(x + 80 * math.cos(t), y + 80 * math.sin(t), 22), R['petal_eyes'])
     for x, y, a in around(10, c, c, 140, 18):
@@ -208,9 +208,10 @@ def mandala_flower():
         p.part(petal(x, y, 80, 42, a), R['second_petals'])
     for x, y, a in around(12, c, c, 40):
         p.part(petal(x, y, 66, 36, a), R['first_petals'])
-    p.part(circle(c, c, 46), R['heart'])
-    for x, y, a in around(6, c, c, 24):
-        p.part(circle(x, y, 8), R['seeds'])
+    p.part(circle(c, c, 60), R['heart'])
+    p.part(circle(c, c, 12), R['seeds'])
+    for x, y, a in around(5, c, c, 30):
+        p.part(circle(x, y, 12), R['seeds'])
     return p.describe('patterns,flowers', particle=4, blinks=(0xffffff, 0xffd1e6))
 
 

@@ -27,7 +27,7 @@ def t_rex():
     p.part(ellipse(300, 440, 70, 90), belly)
     p.part(spline([(150, 170), (250, 100), (360, 150), (370, 260), (300, 320), (160, 320),
                    (110, 250)], tension=0.8), skin)
-    p.part(ribbon([(240, 380), (200, 420), (190, 460)], 40, 40), skin)
+    p.part(ribbon([(262, 380), (218, 420), (205, 470)], 62, 60), skin)
     eye(p, 260, 190, 16)
     smile(p, 200, 265, 110, 36)
     p.detail(circle(140, 225, 5), fill=INK, stroke=None)
@@ -45,14 +45,14 @@ def stegosaurus():
     p.part(band([(4, 520), (350, 505), (696, 520)], bottom=596), grass)
     for x, y, s in ((200, 250, 60), (290, 200, 70), (390, 200, 70), (480, 250, 60)):
         p.part(symmetric([(x, y - s), (x - s * 0.6, y), (x - s * 0.5, y + 40)], x), plates)
-    p.part(tri((620, 330), (690, 280), (650, 360)), tail_spikes)
-    p.part(tri((600, 350), (640, 410), (580, 380)), tail_spikes)
+    p.part(tri((610, 320), (690, 270), (660, 360)), tail_spikes)
+    p.part(tri((585, 345), (655, 445), (558, 402)), tail_spikes)
     p.part(ribbon([(480, 370), (580, 360), (660, 330)], 90, 34), skin)
-    for x in (220, 300, 400, 470):
+    for x in (250, 310, 400, 470):
         p.part(rect(x - 32, 400, 64, 120, 26), skin)
     p.part(ellipse(340, 350, 190, 110), skin)
     p.part(ellipse(330, 400, 140, 50), belly)
-    p.part(ribbon([(190, 360), (120, 360), (80, 380)], 60, 60), skin)
+    p.part(ribbon([(200, 380), (130, 380), (85, 390)], 60, 60), skin)
     p.part(ellipse(80, 380, 62, 50), skin)
     eye(p, 80, 360, 12)
     p.part(circle(100, 400, 22), cheeks)
@@ -74,7 +74,7 @@ def brachiosaurus():
     p.part(ribbon([(540, 700), (540, 500), (520, 300)], 50, 40), trunk)
     for a in (-170, -130, -60, -20, 30, 160):
         p.part(leaf(520, 300, 110, 55, a), tree)
-    for x in (160, 250, 370, 450):
+    for x in (150, 205, 380, 435):
         p.part(rect(x - 35, 560, 70, 160, 28), skin)
     p.part(ribbon([(420, 560), (520, 600), (600, 660)], 80, 30), skin)
     p.part(ellipse(310, 540, 180, 110), skin)
@@ -83,8 +83,8 @@ def brachiosaurus():
     for x, y, r in ((280, 500, 30), (360, 520, 26), (210, 380, 24), (350, 580, 22)):
         p.part(circle(x, y, r), spots)
     eye(p, 250, 130, 13)
-    p.part(circle(290, 170, 22), cheeks)
-    smile(p, 290, 160, 50, 16, width=5)
+    p.part(circle(195, 180, 26), cheeks)
+    smile(p, 295, 165, 50, 16, width=5)
     return p.describe('dinosaurs,animals,cartoon')
 
 
@@ -106,12 +106,12 @@ def triceratops():
     p.part(blob(230, 250, 130, 140, 9, 0.18), frill)
     p.part(ellipse(190, 330, 120, 90), skin)
     p.part(tri((160, 250), (130, 130), (200, 240)), horns)
-    p.part(tri((240, 260), (260, 140), (280, 270)), horns)
-    p.part(tri((85, 330), (30, 300), (90, 300)), horns)
+    p.part(tri((225, 265), (255, 130), (295, 270)), horns)
+    p.part(tri((95, 335), (20, 290), (100, 295)), horns)
     eye(p, 180, 300, 13)
     smile(p, 140, 370, 60, 20)
-    for x in (60, 640):
-        flower(p, x, 560, 26, flowers, frill, n=5)
+    for x in (70, 630):
+        flower(p, x, 540, 54, flowers, frill, n=5)
     return p.describe('dinosaurs,animals,cartoon')
 
 
@@ -128,7 +128,7 @@ def dino_egg():
     p.part(ellipse(320, 500, 200, 210), shell)
     p.part(poly([(120, 420), (170, 380), (220, 430), (270, 370), (320, 430), (370, 370), (420, 430),
                  (470, 380), (520, 420), (540, 560), (110, 560)]), shell)
-    for x, y, r in ((220, 520, 34), (330, 600, 30), (430, 500, 32), (300, 480, 26)):
+    for x, y, r in ((220, 520, 34), (330, 555, 28), (430, 500, 32), (300, 480, 26)):
         p.part(circle(x, y, r), spots)
     face(p, 320, 270, 90, cheeks=cheeks)
     p.part(band([(40, 620), (320, 600), (600, 620)], [(60, 700), (320, 715), (580, 700)]), nest)
@@ -161,7 +161,7 @@ def unicorn():
     p.part(spline([(270, 150), (340, 160), (330, 260), (350, 380), (290, 420), (290, 300)],
                   tension=0.8), mane)
     p.part(spline([(330, 200), (390, 260), (370, 360), (330, 300)], tension=0.8), mane2)
-    p.part(tri((250, 160), (290, 100), (290, 180)), body)
+    p.part(tri((240, 175), (300, 85), (308, 190)), body)
     eye(p, 200, 210, 14)
     p.part(circle(160, 260, 24), cheeks)
     smile(p, 130, 255, 46, 14, width=5)
@@ -182,7 +182,7 @@ def dragon():
     p.part(spline([(380, 300), (520, 120), (660, 120), (600, 220), (660, 260), (520, 330)],
                   tension=0.6), wings)
     p.part(ribbon([(460, 500), (580, 560), (660, 500), (670, 420)], 70, 30), skin)
-    p.part(tri((660, 430), (696, 380), (640, 390)), spikes)
+    p.part(tri((640, 445), (680, 395), (615, 410)), spikes)
     for x in (300, 440):
         p.part(rect(x - 40, 480, 80, 140, 30), skin)
     p.part(ellipse(380, 420, 160, 130), skin)
@@ -242,10 +242,10 @@ def castle():
         p.part(rect(x - 70, 260, 140, 380, 6), towers)
         p.part(poly([(x - 90, 270), (x, 110), (x + 90, 270)]), roofs)
         p.part(ribbon([(x, 110), (x, 60)], 12, 12), door)
-        p.part(poly([(x, 60), (x + 60, 75), (x, 95)]), flags)
+        p.part(poly([(x, 50), (x + 80, 75), (x, 100)]), flags)
         p.part(rect(x - 25, 330, 50, 70, 25), windows)
     p.part(rect(190, 340, 320, 300, 6), walls)
-    for x in (190, 270, 350, 430):
+    for x in (190, 460):
         p.part(rect(x, 300, 50, 50, 4), walls)
     p.part(rect(280, 160, 140, 180, 6), towers)
     p.part(poly([(260, 170), (350, 30), (440, 170)]), roofs)
@@ -275,8 +275,7 @@ def mermaid():
     p.part(spline([(220, 200), (330, 140), (440, 210), (460, 420), (380, 360), (260, 360),
                    (190, 420)], tension=0.8), hair)
     p.part(rect(250, 300, 140, 140, 50), skin)
-    p.part(ellipse(280, 350, 44, 34), top)
-    p.part(ellipse(360, 350, 44, 34), top)
+    p.part(rect(236, 305, 168, 56, 28), top)
     p.part(circle(320, 220, 95), skin)
     p.part(spline([(220, 210), (260, 130), (380, 130), (420, 210), (340, 170), (280, 180)],
                   tension=0.8), hair)

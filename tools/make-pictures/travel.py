@@ -1,7 +1,7 @@
 """The sea, space and things that go. Python 3 standard library only."""
 
 from picture import Picture, INK
-from shapes import tri, symmetric, band, leaf
+from shapes import tri, symmetric, band, leaf, line, arc_pts
 from kit import *  # noqa: F401,F403
 
 
@@ -15,9 +15,9 @@ def octopus():
     cheeks = p.region('cheeks', 0xf47c9b)
     p.part(rect(4, 4, 672, 692), water)
     p.part(band([(4, 600), (340, 585), (676, 600)], bottom=696), sand)
-    for i, x in enumerate((150, 230, 310, 390, 470, 550)):
-        bend = 50 if i % 2 else -50
-        p.part(ribbon([(340 + (x - 340) * 0.4, 380), (x, 480), (x + bend, 560), (x, 620)], 60, 44),
+    for i, x in enumerate((160, 232, 304, 376, 448, 520)):
+        curl = -1 if x < 340 else 1
+        p.part(ribbon([(x, 380), (x, 500), (x + curl * 20, 570), (x + curl * 45, 610)], 76, 60),
                body)
     p.part(ellipse(340, 280, 190, 180), body)
     for x, y, r in ((250, 170, 28), (420, 150, 24), (460, 240, 22), (230, 250, 22)):
@@ -48,7 +48,7 @@ def crab():
                       tension=0.8), claws)
     p.part(ellipse(350, 360, 190, 130), shell)
     for x in (300, 400):
-        p.part(ribbon([(x, 260), (x, 190)], 20, 20), legs)
+        p.detail(line((x, 260), (x, 195)), width=10)
         p.detail(circle(x, 180, 22), fill='#ffffff')
         p.detail(circle(x, 184, 12), fill=INK)
     p.part(circle(250, 400, 28), cheeks)
@@ -70,7 +70,7 @@ def seahorse():
     p.part(ribbon([(90, 770), (70, 650), (110, 520), (90, 400)], 56, 40), weed)
     p.part(ribbon([(560, 770), (580, 660), (540, 540)], 56, 40), weed)
     p.part(spline([(330, 460), (420, 430), (460, 380), (430, 470), (350, 500)], tension=0.8), fin)
-    p.part(ribbon([(330, 440), (330, 560), (300, 660), (230, 690), (200, 640), (250, 620)], 90, 44),
+    p.part(ribbon([(330, 440), (330, 560), (300, 660), (240, 690), (205, 655), (245, 635)], 90, 60),
            body)
     p.part(spline([(250, 200), (330, 150), (400, 210), (390, 320), (350, 460), (280, 500),
                    (250, 400), (270, 300)], tension=0.9), body)
@@ -96,8 +96,8 @@ def rocket():
     space = p.region('space', 0x2c3e7a)
     stars = p.region('stars', 0xfde68a)
     p.part(rect(4, 4, 632, 792), space)
-    for x, y, r in ((90, 100, 36), (540, 160, 30), (100, 420, 30), (560, 480, 36), (150, 700, 30),
-                    (520, 720, 28)):
+    for x, y, r in ((90, 100, 38), (540, 160, 36), (100, 420, 36), (560, 480, 38), (150, 700, 36),
+                    (520, 720, 36)):
         p.part(star(x, y, r, r * 0.5, 5), stars)
     p.part(spline([(270, 600), (320, 770), (370, 600)], tension=0.6), flame)
     p.part(spline([(295, 600), (320, 700), (345, 600)], tension=0.6), flame2)
@@ -122,16 +122,17 @@ def saturn():
     comet = p.region('comet', 0x9fd9f0)
     cheeks = p.region('cheeks', 0xf47c9b)
     p.part(rect(4, 4, 692, 632), space)
-    for x, y, r in ((80, 80, 30), (620, 90, 34), (90, 540, 32), (600, 560, 30), (340, 590, 26)):
+    for x, y, r in ((80, 80, 36), (620, 90, 36), (90, 540, 36), (600, 560, 36), (340, 590, 36)):
         p.part(star(x, y, r, r * 0.5, 5), stars)
     p.part(ribbon([(450, 80), (520, 60), (600, 40)], 40, 10), comet)
     p.part(circle(440, 90, 30), comet)
     p.part(circle(130, 300, 50), moon)
-    p.part(ellipse(360, 330, 290, 80, rot=-12), ring)
+    p.part(ellipse(360, 330, 300, 90), ring)
     p.part(circle(360, 320, 170), planet)
-    p.part(band([(200, 250), (360, 230), (520, 250)], [(205, 300), (360, 285), (515, 300)]), bands)
-    p.part(ellipse(360, 330, 290, 80, rot=-12) + ellipse(360, 300, 240, 150), ring)
-    face(p, 360, 360, 110, cheeks=cheeks)
+    p.part(band([(200, 230), (360, 210), (520, 230)], [(200, 280), (360, 262), (520, 280)]), bands)
+    p.part(poly(arc_pts(360, 330, 300, 90, 0, 180, 40) + arc_pts(360, 330, 200, 40, 180, 0, 40)),
+           ring)
+    face(p, 360, 280, 110, cheeks=cheeks)
     return p.describe('space,cartoon')
 
 
@@ -221,9 +222,8 @@ def sailboat():
     p.part(rect(300, 90, 40, 440, 8), hull)
     p.part(poly([(300, 90), (300, 150), (200, 120)]), flag)
     p.part(poly([(80, 510), (560, 510), (480, 620), (160, 620)]), hull)
-    for y in (660, 720):
-        p.part(band([(4, y), (160, y - 20), (320, y), (480, y - 20), (636, y)],
-                    [(4, y + 40), (320, y + 40), (636, y + 40)]), waves)
+    p.part(band([(4, 630), (160, 605), (320, 630), (480, 605), (636, 630)],
+                [(4, 690), (320, 690), (636, 690)]), waves)
     return p.describe('vehicles,sea,cartoon')
 
 

@@ -160,8 +160,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     error = "--swatches works only with --contact-sheet";
     return std::nullopt;
   }
-  if (!cl.help && !cl.pictures.empty() && !cl.contactSheet) {
-    error = "--picture works only with --contact-sheet";
+  if (!cl.help && !cl.pictures.empty() && !cl.contactSheet && !cl.checkAssets) {
+    error = "--picture works only with --contact-sheet or --check-assets";
     return std::nullopt;
   }
   if (!cl.help && cl.headless && cl.fullscreen) {
@@ -188,8 +188,8 @@ std::string CommandLine::usage() {
          "                      well, else 1 with one line per problem\n"
          "  --contact-sheet FILE  draw every picture (template and regions in their first\n"
          "                      colours) into one PNG for authors\n"
-         "  --picture NAME      with --contact-sheet: only this picture, at design width\n"
-         "                      (repeatable)\n"
+         "  --picture NAME      with --contact-sheet: only this picture, at design width;\n"
+         "                      with --check-assets: only this picture's art (repeatable)\n"
          "  --swatches          with --contact-sheet: draw each picture's colours as glitter\n"
          "                      swatches instead\n"
          "  --help              list the options\n"

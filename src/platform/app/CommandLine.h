@@ -32,8 +32,9 @@ struct CommandLine {
   /// Development entry: the picture (class name or name) to open on the board at start-up,
   /// as if it had been chosen in the gallery.
   std::optional<std::string> openPicture;
-  /// Asset tools for picture authors: check the package, or draw the pictures into one PNG
-  /// (only the `pictures` named, when any are, each at full design width).
+  /// Asset tools for picture authors: check the package (the art of only the `pictures` named,
+  /// when any are), or draw the pictures into one PNG (only the `pictures` named, when any are,
+  /// each at full design width).
   bool checkAssets = false;
   std::optional<std::filesystem::path> contactSheet;
   std::vector<std::string> pictures;

@@ -310,7 +310,9 @@ std::vector<AssetChecker::Problem> AssetChecker::check() {
     if (!entry.hasBlinksPalette) {
       problems.push_back({label, "there is no blinksPalette; the blinks will be white", true});
     }
-    PictureCheck(entry, problems, summaries_).run(assets_);
+    if (only_.empty() || std::find(only_.begin(), only_.end(), entry.name) != only_.end()) {
+      PictureCheck(entry, problems, summaries_).run(assets_);
+    }
   }
   // Art files no picture uses are shipped for nothing (often a renamed picture).
   std::error_code ec;
@@ -328,8 +330,10 @@ std::vector<AssetChecker::Problem> AssetChecker::check() {
   return problems;
 }
 
-int AssetChecker::run(const std::filesystem::path& assets, std::ostream& out) {
+int AssetChecker::run(const std::filesystem::path& assets, std::ostream& out,
+                      const std::vector<std::string>& only) {
   AssetChecker checker(assets);
+  checker.setOnly(only);
   const std::vector<Problem> problems = checker.check();
   for (const PictureSummary& summary : checker.summaries()) {
     out << "picture: " << summary.picture << " [";

@@ -50,7 +50,7 @@ class AssetChecker {
 
   /// Runs every check; the problems in catalogue order, package-wide ones first.
   std::vector<Problem> check();
-  /// The number of pictures the last check looked at.
+  /// The number of pictures the last check looked at (their catalogue entries at least).
   std::size_t pictureCount() const { return pictures_; }
   /// The measures of the last check, in catalogue order.
   const std::vector<PictureSummary>& summaries() const { return summaries_; }
@@ -62,12 +62,18 @@ class AssetChecker {
   /// Checks the package and prints one line per picture with its smallest piece, one line per
   /// problem and a summary; the program's exit status: 0 when there is no problem but
   /// warnings, else 1.
-  static int run(const std::filesystem::path& assets, std::ostream& out);
+  static int run(const std::filesystem::path& assets, std::ostream& out,
+                 const std::vector<std::string>& only = {});
+
+  /// Checks the art of only these pictures (every picture when empty); the catalogue and the
+  /// strings are always checked whole.
+  void setOnly(std::vector<std::string> pictures) { only_ = std::move(pictures); }
 
  private:
   std::filesystem::path assets_;
   std::size_t pictures_ = 0;
   std::vector<PictureSummary> summaries_;
+  std::vector<std::string> only_;
 };
 
 }  // namespace pimora

@@ -18,7 +18,7 @@ void GlitterSwatch::draw(platform::Surface& target, const platform::Rect& area,
                          platform::Random& random) {
   if (shades.empty() || area.empty() || grain <= 0) return;
   const double side = std::max(1.0, std::round(grain));
-  const auto grains = static_cast<long>(3 * area.width * area.height / (side * side));
+  const auto grains = static_cast<long>(5 * area.width * area.height / (side * side));
   for (long i = 0; i < grains; ++i) {
     const double x = area.x + std::floor(random.next() * std::max(1.0, area.width - side + 1));
     const double y = area.y + std::floor(random.next() * std::max(1.0, area.height - side + 1));

@@ -31,7 +31,10 @@ std::vector<LibraryRules::ThinTag> LibraryRules::thinTags(const CatalogueFile& c
 }
 
 bool LibraryRules::forOlderChildren(const CatalogueFile::Entry& entry) {
-  return hasTag(entry, OLDER_CHILDREN_TAG);
+  for (const char* tag : OLDER_CHILDREN_TAGS) {
+    if (hasTag(entry, tag)) return true;
+  }
+  return false;
 }
 
 int LibraryRules::minPieceSide(const CatalogueFile::Entry& entry) {

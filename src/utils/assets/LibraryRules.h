@@ -18,8 +18,9 @@ class LibraryRules {
   static constexpr std::size_t FIRST_STRIP_TAG = 3;
   /// The fewest pictures a first start shows under a strip tag.
   static constexpr std::size_t MIN_TAG_PICTURES = 4;
-  /// The tag of the pictures meant for older children (patterns, mandalas).
-  static constexpr const char* OLDER_CHILDREN_TAG = "patterns";
+  /// The tags of the pictures meant for older children: patterns and mandalas, and the
+  /// realistic pictures, whose detail is the point. Every other picture is for young children.
+  static constexpr const char* OLDER_CHILDREN_TAGS[] = {"patterns", "real"};
   /// The shortest side, in design pixels, of a piece of a region.
   static constexpr int YOUNG_MIN_PIECE = 30;
   static constexpr int OLDER_MIN_PIECE = 12;
@@ -33,7 +34,7 @@ class LibraryRules {
   /// The strip tags of the catalogue that a first start shows with fewer than
   /// MIN_TAG_PICTURES pictures, in tag order ("coming_next" pictures are not shown).
   static std::vector<ThinTag> thinTags(const CatalogueFile& catalogue);
-  /// Whether the picture is tagged for older children.
+  /// Whether the picture has a tag for older children.
   static bool forOlderChildren(const CatalogueFile::Entry& entry);
   /// The shortest piece side the picture may have.
   static int minPieceSide(const CatalogueFile::Entry& entry);
