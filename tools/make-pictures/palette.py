@@ -23,7 +23,7 @@ def needs_list(color):
     """Light colours and yellows: the mixer's black veils would make them dirty."""
     h, l, s = _hls(color)
     yellow = 0.10 <= h <= 0.19 and s > 0.45 and l > 0.45
-    return l >= 0.80 or yellow
+    return l >= 0.72 or yellow
 
 
 def shade_list(color):
@@ -31,7 +31,7 @@ def shade_list(color):
     deeper shades of a yellow lean towards amber rather than olive, and a light colour's
     deepest shade stays light."""
     h, l, s = _hls(color)
-    light = l >= 0.80
+    light = l >= 0.72
     # How far the deep shades go down, and how much richer in colour they get.
     yellow = 0.10 <= h <= 0.19
     if s < 0.1:

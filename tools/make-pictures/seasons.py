@@ -317,7 +317,7 @@ def pixel_star():
     rows[5] = 'oyyyyyyyyyyyo'
     rows[3] = '....oylyo....'
     return PixelPicture('PixelStar80', rows,
-                        [('y', 0xf9d648), ('o', 0xb8860b), ('e', 0x4a4a55), ('s', 0xe8607a),
+                        [('y', 0xf9d648), ('o', 0xe0902a), ('e', 0x4a4a55), ('s', 0xe8607a),
                          ('l', 0xfdf6c0)], 46,
                         names={'y': 'star', 'o': 'outline', 'e': 'eyes', 's': 'smile',
                                'l': 'sparkle'}).describe('pixel,space',
@@ -341,7 +341,7 @@ def pixel_duck():
         'ccccccccccccc',
     ]
     return PixelPicture('PixelDuck81', rows,
-                        [('y', 0xf9d648), ('o', 0x8a6a2a), ('e', 0x4a4a55), ('b', 0xf59b2b),
+                        [('y', 0xf9d648), ('o', 0xc0782a), ('e', 0x4a4a55), ('b', 0xf59b2b),
                          ('w', 0xfdf1c0), ('c', 0x6fc3f0)], 44,
                         names={'y': 'duck', 'o': 'outline', 'e': 'eye', 'b': 'beak',
                                'w': 'wing', 'c': 'water'}).describe('pixel,animals')

@@ -129,10 +129,10 @@ def saturn():
     p.part(circle(130, 300, 50), moon)
     p.part(ellipse(360, 330, 300, 90), ring)
     p.part(circle(360, 320, 170), planet)
-    p.part(band([(200, 230), (360, 210), (520, 230)], [(200, 280), (360, 262), (520, 280)]), bands)
+    p.part(band([(215, 215), (360, 195), (505, 215)], [(205, 262), (360, 244), (515, 262)]), bands)
     p.part(poly(arc_pts(360, 330, 300, 90, 0, 180, 40) + arc_pts(360, 330, 200, 40, 180, 0, 40)),
            ring)
-    face(p, 360, 280, 110, cheeks=cheeks)
+    face(p, 360, 300, 110, cheeks=cheeks)
     return p.describe('space,cartoon')
 
 
