@@ -22,7 +22,7 @@ class GlitterSwatch {
   static std::vector<std::uint32_t> shadesOf(const std::vector<std::uint32_t>& colors);
 
   /// Sprinkles `area` of `target` with grains `grain` pixels wide, enough of them to cover it
-  /// about five times over; colours are picked from `shades` through `random`.
+  /// about eight times over; colours are picked from `shades` through `random`.
   static void draw(platform::Surface& target, const platform::Rect& area,
                    const std::vector<std::uint32_t>& shades, double grain,
                    platform::Random& random);
