@@ -258,7 +258,7 @@ def firefighter():
     p.part(spline([(180, 230), (200, 120), (320, 90), (440, 120), (460, 230)], tension=0.7), helmet)
     p.part(rect(150, 210, 340, 40, 20), helmet)
     p.part(star(320, 160, 34, 16, 5), stripes)
-    return p.describe('people,vehicles,cartoon')
+    return p.describe('people,cartoon')
 
 
 def chef():

@@ -274,7 +274,7 @@ def pixel_mushroom():
                         [('r', 0xe8453c), ('w', 0xfdfdff), ('o', 0x5a3b3a), ('s', 0xf5d9a8),
                          ('e', 0x4a4a55)], 40,
                         names={'r': 'cap', 'w': 'spots', 'o': 'outline', 's': 'stalk',
-                               'e': 'eyes'}).describe('pixel,food,cartoon')
+                               'e': 'eyes'}).describe('pixel,cartoon')
 
 
 def pixel_cat():
