@@ -447,9 +447,9 @@ def snowman():
         p.part(circle(320, y, 22), buttons)
     p.detail(circle(285, 230, 11), fill=INK)
     p.detail(circle(355, 230, 11), fill=INK)
-    for k, x in enumerate((270, 295, 320, 345, 370)):
-        p.detail(circle(x, 305 - (8 if k in (1, 3) else 0) + (0 if k != 2 else 4), 5), fill=INK,
-                 stroke=None)
+    for x in (272, 296, 320, 344, 368):
+        # A smile of coal: the middle lowest.
+        p.detail(circle(x, 300 + 13 * (1 - ((x - 320) / 48) ** 2), 6), fill=INK, stroke=None)
     for x, y, r in ((80, 90, 36), (540, 110, 36), (100, 520, 34), (560, 470, 34), (470, 50, 34),
                     (70, 250, 34), (590, 260, 34)):
         p.part(star(x, y, r, r * 0.62, 6, smooth=True), flakes)
