@@ -163,14 +163,12 @@ class PictureCheck {
     std::size_t under = 0;
     for (const RegionPieces::Piece& piece : pieces) under += piece.shortSide() < limit;
     if (under == 0) return;
-    fail(what + " has " + std::to_string(under) + (under == 1 ? " piece" : " pieces") +
-         " under " + std::to_string(limit) + " x " + std::to_string(limit) +
-         " px, the smallest " + std::to_string(smallest->width) + " x " +
-         std::to_string(smallest->height) + " px at (" +
+    fail(what + " has " + std::to_string(under) + (under == 1 ? " piece" : " pieces") + " under " +
+         std::to_string(limit) + " x " + std::to_string(limit) + " px, the smallest " +
+         std::to_string(smallest->width) + " x " + std::to_string(smallest->height) + " px at (" +
          pixels(child.position.x + smallest->x) + ", " + pixels(child.position.y + smallest->y) +
          "); pictures " +
-         (LibraryRules::forOlderChildren(entry_) ? "for older children"
-                                                 : "for young children") +
+         (LibraryRules::forOlderChildren(entry_) ? "for older children" : "for young children") +
          " need pieces of at least " + std::to_string(limit) + " x " + std::to_string(limit));
   }
 

@@ -46,8 +46,8 @@ void tint(platform::Surface& surface, std::uint32_t rgb) {
   surface.markDirty();
 }
 
-void drawLabel(platform::Surface& sheet, const std::string& text, double x, double y,
-               double width, bool centred = true) {
+void drawLabel(platform::Surface& sheet, const std::string& text, double x, double y, double width,
+               bool centred = true) {
   cairo_t* cr = cairo_create(sheet.cairo());
   cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, 15);
@@ -127,8 +127,8 @@ platform::Surface renderSwatches(const std::vector<const CatalogueFile::Entry*>&
     const double y = kPadding + static_cast<double>(i) * pitchY;
     drawLabel(sheet, entries[i]->name, kPadding, y + (kSwatchSide - kLabelHeight) / 2.0,
               kSwatchNameWidth, /*centred=*/false);
-    const double width = static_cast<double>(entries[i]->palette.size()) *
-                         (kSwatchSide + kSwatchGap);
+    const double width =
+        static_cast<double>(entries[i]->palette.size()) * (kSwatchSide + kSwatchGap);
     drawSwatchStrip(sheet, *entries[i],
                     platform::Rect{double(kPadding + kSwatchNameWidth), y, width, kSwatchSide},
                     kSwatchGap, 1.0, random);
@@ -166,8 +166,7 @@ platform::Surface ContactSheet::render(const std::filesystem::path& assets, cons
   const int rows = (static_cast<int>(entries.size()) + columns - 1) / columns;
   const int cell = std::max(32, options.cellWidth);
   const int cellHeight = cell * 4 / 3;
-  const int pitchX = cell + kPadding,
-            pitchY = cellHeight + kLabelHeight + kStripHeight + kPadding;
+  const int pitchX = cell + kPadding, pitchY = cellHeight + kLabelHeight + kStripHeight + kPadding;
   platform::Surface sheet =
       platform::Surface::filled(columns * pitchX + kPadding, rows * pitchY + kPadding, kSheetColor);
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -211,8 +210,8 @@ int ContactSheet::run(const std::filesystem::path& assets, const std::filesystem
     log << "pimora: cannot write " << out.string() << "\n";
     return 1;
   }
-  log << "pimora: wrote the " << (options.swatches ? "swatch" : "contact") << " sheet " << out.string() << " (" << sheet.width() << " x "
-      << sheet.height() << ")\n";
+  log << "pimora: wrote the " << (options.swatches ? "swatch" : "contact") << " sheet "
+      << out.string() << " (" << sheet.width() << " x " << sheet.height() << ")\n";
   return 0;
 }
 

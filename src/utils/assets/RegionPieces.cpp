@@ -6,7 +6,7 @@
 namespace pimora {
 
 std::vector<RegionPieces::Piece> RegionPieces::find(const platform::Surface& mask,
-                                                   std::size_t* crumbs) {
+                                                    std::size_t* crumbs) {
   std::vector<Piece> pieces;
   if (crumbs) *crumbs = 0;
   if (mask.empty()) return pieces;

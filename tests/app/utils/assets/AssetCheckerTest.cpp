@@ -105,8 +105,7 @@ void writePiecesPackage(const fs::path& root, const std::string& tagList, const 
 }
 
 TEST(AssetChecker, HoldsPiecesAndTagsToWhatTheChildrenNeed) {
-  const std::string tabs =
-      "<tag name=\"all\"/><tag name=\"last_open\"/><tag name=\"finished\"/>";
+  const std::string tabs = "<tag name=\"all\"/><tag name=\"last_open\"/><tag name=\"finished\"/>";
   struct Case {
     const char* what;
     std::string tagList;
@@ -114,13 +113,20 @@ TEST(AssetChecker, HoldsPiecesAndTagsToWhatTheChildrenNeed) {
     std::vector<std::string> errors;  // every error line, in order
     int minSide;
   } cases[] = {
-      {"a picture for young children with a 20 x 20 piece", "<tag name=\"all\"/>", "all",
+      {"a picture for young children with a 20 x 20 piece",
+       "<tag name=\"all\"/>",
+       "all",
        {"Pieces: region 2 (\"squares\") has 1 piece under 30 x 30 px, the smallest 20 x 20 px at "
         "(170, 10); pictures for young children need pieces of at least 30 x 30"},
        30},
-      {"a pattern for older children", "<tag name=\"all\"/><tag name=\"patterns\"/>",
-       "all,patterns", {}, 12},
-      {"a strip tag with one picture", tabs + "<tag name=\"patterns\"/>", "all,patterns",
+      {"a pattern for older children",
+       "<tag name=\"all\"/><tag name=\"patterns\"/>",
+       "all,patterns",
+       {},
+       12},
+      {"a strip tag with one picture",
+       tabs + "<tag name=\"patterns\"/>",
+       "all,patterns",
        {": the tag \"patterns\" of the gallery's strip lists 1 picture on a first start; it "
         "needs at least 4"},
        12},

@@ -67,7 +67,8 @@ TEST(ContactSheet, SprinklesEveryColourAsTheBoardWould) {
   const int stripY = 10 + 133 + 28;
   const auto listed = coloursIn(sheet, 10 + 52, stripY + 2, 40, 16);
   EXPECT_TRUE(listed.count(0xFFFFFF00u) && listed.count(0xFF000000u));
-  for (std::uint32_t c : listed) EXPECT_TRUE(c == 0xFFFFFF00u || c == 0xFF000000u || c == 0xFFFFFFFFu);
+  for (std::uint32_t c : listed)
+    EXPECT_TRUE(c == 0xFFFFFF00u || c == 0xFF000000u || c == 0xFFFFFFFFu);
   EXPECT_GE(coloursIn(sheet, 12, stripY + 2, 40, 16).size(), 4u) << "the generated shades";
 
   options.swatches = true;

@@ -19,8 +19,8 @@ CatalogueFile library() {
 
 const CatalogueFile::Entry& entry(const CatalogueFile& catalogue, const std::string& name) {
   const auto& entries = catalogue.entries();
-  const auto it = std::find_if(entries.begin(), entries.end(),
-                               [&](const auto& e) { return e.name == name; });
+  const auto it =
+      std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.name == name; });
   EXPECT_NE(it, entries.end()) << name;
   return *it;
 }
@@ -32,7 +32,7 @@ TEST(LibraryRules, TheCatalogueKnowsWhatAFirstStartShowsAndTheGrainSize) {
     bool shown;
     double grain;
   } cases[] = {
-      {"Boat1", true, 6},  {"Boat3", true, 6},   {"Boat4", true, 4},
+      {"Boat1", true, 6},   {"Boat3", true, 6},   {"Boat4", true, 4},
       {"Train3", false, 6}, {"Hidden", false, 6}, {"Train4", true, 6},
   };
   for (const Case& c : cases) {

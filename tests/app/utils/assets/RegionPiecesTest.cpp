@@ -29,8 +29,8 @@ TEST(RegionPieces, FindsEachGroupOfTouchingPixelsWithItsBox) {
   // Two blocks apart, one joined to the first by a side, one only by a corner.
   Surface mask(40, 20);
   mask.fillRect(Rect{0, 0, 6, 6}, 0xFF000000u);
-  mask.fillRect(Rect{6, 2, 4, 3}, 0xFF000000u);    // shares a side with the first: same piece
-  mask.fillRect(Rect{10, 5, 6, 6}, 0xFF000000u);   // meets the second only at a corner
+  mask.fillRect(Rect{6, 2, 4, 3}, 0xFF000000u);   // shares a side with the first: same piece
+  mask.fillRect(Rect{10, 5, 6, 6}, 0xFF000000u);  // meets the second only at a corner
   mask.fillRect(Rect{20, 10, 12, 8}, 0xFF000000u);
   const auto pieces = RegionPieces::find(mask);
   ASSERT_EQ(pieces.size(), 3u);
