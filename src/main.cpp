@@ -154,8 +154,9 @@ int runAssetTool(const CommandLine& cl, const std::filesystem::path& defaultAsse
   if (!std::filesystem::is_directory(assets, ec)) {
     return fail(kUsageError, "the app package directory " + assets.string() + " does not exist");
   }
-  if (cl.checkAssets) return pimora::AssetChecker::run(assets, std::cout);
+  if (cl.checkAssets) return pimora::AssetChecker::run(assets, std::cout, cl.pictures);
   pimora::ContactSheet::Options options;
+  options.swatches = cl.swatches;
   if (!cl.pictures.empty()) {
     options.only = cl.pictures;
     options.cellWidth = static_cast<int>(kHeadlessWidth);

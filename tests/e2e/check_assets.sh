@@ -17,17 +17,23 @@ count="$(sed -n 's/^checked \([0-9]*\) pictures.*/\1/p' out.txt)"
 [ ! -e "$work/home" ] && [ ! -e "$work/xdg" ] || fail "the checker created a storage directory"
 echo "ok: shipped assets ($count pictures)"
 
-# Copies the package into its own folder, lets "$2" break it, and expects a failing check whose
-# report has an error line holding every later argument. Cases run side by side.
+# Every picture is listed with its tags and smallest piece.
+grep -q '^picture: Cat03 \[all,animals,cartoon,popular\] smallest piece [0-9]* x [0-9]* px in region' out.txt ||
+  fail "no piece line for Cat03: $(grep Cat03 out.txt)"
+[ "$(grep -c '^picture: ' out.txt)" -eq "$count" ] || fail "not every picture has a piece line"
+
+# Copies the package into its own folder, lets "$2" break it, checks the art of picture "$3" only
+# (the catalogue and strings are always checked whole) and expects a failing check whose report
+# has an error line holding every later argument. Cases run side by side.
 expect_problem() {
-  local name="$1" breaker="$2" status=0 dir
-  shift 2
+  local name="$1" breaker="$2" picture="$3" status=0 dir
+  shift 3
   dir="case$((++cases))"
   mkdir "$dir" && cp -r "$assets" "$dir/pkg"
   (
     cd "$dir"
     "$breaker"
-    "$exe" --check-assets --assets pkg >out.txt 2>err.txt || status=$?
+    "$exe" --check-assets --assets pkg --picture "$picture" >out.txt 2>err.txt || status=$?
     [ "$status" -eq 1 ] || fail "$name: exit status $status, wanted 1: $(cat out.txt)"
     for needle in "$@"; do
       grep -F -- "$needle" out.txt | grep -q '^error: ' ||
@@ -82,21 +88,30 @@ unsafe_name() {
 }
 bad_class_name() { sed -i 's|className="ContentHouse08"|className="House08"|' "$catalogue"; }
 bad_colour() { sed -i 's|<color><!\[CDATA\[0x5a4a6e\]\]></color>|<color><![CDATA[0x5a4a6]]></color>|' "$catalogue"; }
+empty_tag() {
+  sed -i 's|<tag name="patterns"/>|<tag name="patterns"/><tag name="robots"/>|' "$catalogue"
+  sed -i 's|<string id="patterns">|<string id="robots"><![CDATA[ROBOTS]]></string><string id="patterns">|' "$strings"
+}
+# Without its "patterns" tag the mandala is held to the young children's piece size.
+pattern_for_young_children() { sed -i 's|tag="all,patterns,popular"|tag="all,popular"|' "$catalogue"; }
 
-expect_problem "missing art" missing_art "Cat03:" "art file" "is missing"
-expect_problem "unparseable art" garbage_art "Fish05:" "cannot be parsed"
-expect_problem "art without content" no_content "Owl20:" "no root group"
-expect_problem "region without a shape" region_without_shape 'Cat03: region 5 ("nose") has no shape'
-expect_problem "region with an empty mask" empty_mask 'Apple04: region 3 ("stem") has an empty mask'
-expect_problem "palette size" palette_short "Tulip02: the palette has 6 colours" "needs 7"
-expect_problem "content too tall" too_tall "Sun01: the content is 1400 px tall"
-expect_problem "shape above its origin" drawn_above_origin 'Sun01: region 3 ("cheeks") draws left of or above'
-expect_problem "tag without a string" tag_without_string 'the tag "pixel" has no string'
-expect_problem "string the app uses" used_string_missing 'the string "saving" that the app uses is missing'
-expect_problem "tag not in the list" unknown_tag 'Girl10: the tag "cartoons" is not in the tag list'
-expect_problem "unsafe name" unsafe_name '../Sun01: the name "../Sun01" is not safe'
-expect_problem "class name" bad_class_name 'House08: the className "House08" should be "ContentHouse08"'
-expect_problem "unreadable colour" bad_colour 'Butterfly06: palette colour 5: "0x5a4a6" is not a colour'
+expect_problem "missing art" missing_art Cat03 "Cat03:" "art file" "is missing"
+expect_problem "unparseable art" garbage_art Fish05 "Fish05:" "cannot be parsed"
+expect_problem "art without content" no_content Owl20 "Owl20:" "no root group"
+expect_problem "region without a shape" region_without_shape Cat03 'Cat03: region 5 ("nose") has no shape'
+expect_problem "region with an empty mask" empty_mask Apple04 'Apple04: region 3 ("stem") has an empty mask'
+expect_problem "palette size" palette_short Tulip02 "Tulip02: the palette has 6 colours" "needs 7"
+expect_problem "content too tall" too_tall Sun01 "Sun01: the content is 1400 px tall"
+expect_problem "shape above its origin" drawn_above_origin Sun01 'Sun01: region 3 ("cheeks") draws left of or above'
+expect_problem "tag without a string" tag_without_string Sun01 'the tag "pixel" has no string'
+expect_problem "string the app uses" used_string_missing Sun01 'the string "saving" that the app uses is missing'
+expect_problem "tag not in the list" unknown_tag Sun01 'Girl10: the tag "cartoons" is not in the tag list'
+expect_problem "unsafe name" unsafe_name Sun01 '../Sun01: the name "../Sun01" is not safe'
+expect_problem "class name" bad_class_name Sun01 'House08: the className "House08" should be "ContentHouse08"'
+expect_problem "unreadable colour" bad_colour Sun01 'Butterfly06: palette colour 5: "0x5a4a6" is not a colour'
+expect_problem "tag with no picture" empty_tag Sun01 'the tag "robots" of the gallery'"'"'s strip lists 0 pictures' "at least 4"
+expect_problem "pieces too small" pattern_for_young_children Mandala15 'Mandala15: region' "under 30 x 30 px" \
+  "for young children need pieces of at least 30 x 30"
 for pid in "${pids[@]}"; do
   wait "$pid" || fail "a broken copy was not reported as expected (see above)"
 done
@@ -107,12 +122,13 @@ status=0
 [ "$status" -eq 2 ] || fail "a missing package gave status $status"
 grep -q 'does not exist' err.txt || fail "no message for a missing package: $(cat err.txt)"
 
-# The contact sheet: one cell per picture, the regions in their first colours.
-"$exe" --contact-sheet sheet.png --assets "$assets" >out.txt 2>err.txt ||
+# The contact sheet: one cell per picture, the regions in their first colours (two pictures; the
+# whole library takes a while to draw).
+"$exe" --contact-sheet sheet.png --picture Sun01 --picture Cat03 --assets "$assets" >out.txt 2>err.txt ||
   fail "the contact sheet failed: $(cat err.txt)"
 [ -s sheet.png ] || fail "no contact sheet"
 size="$(identify -format '%wx%h' sheet.png)"
-[ "$size" = "1360x1546" ] || echo "note: the sheet is $size"
+echo "note: the sheet is $size"
 # Sun01's disc (0xf9d648) and Cat03's cushion (0xa58be0) are filled flat.
 for colour in '#F9D648' '#A58BE0'; do
   share="$(convert sheet.png -fill black +opaque "$colour" -fill white -opaque "$colour" \
@@ -122,4 +138,10 @@ done
 "$exe" --contact-sheet one.png --picture Cat03 --assets "$assets" 2>err.txt ||
   fail "one picture: $(cat err.txt)"
 [ "$(identify -format '%w' one.png)" = "740" ] || fail "one picture is not drawn at design width"
+# The swatch sheet: a row per picture, each colour's glitter in its shades; Sun01's first colour
+# glitters in its yellows, not flat.
+"$exe" --contact-sheet swatches.png --swatches --picture Sun01 --assets "$assets" 2>err.txt ||
+  fail "the swatch sheet: $(cat err.txt)"
+shades="$(convert swatches.png -crop 48x48+200+10 +repage -unique-colors -format '%w' info:)"
+[ "$shades" -ge 4 ] || fail "Sun01's first swatch has only $shades colours"
 echo "PASS"

@@ -52,10 +52,10 @@ EOS
 "$exe" --headless --assets "$assets" --data-dir "$data" --seed 7 --script script.txt \
   2>>err.txt || fail "the run failed: $(tail -5 err.txt)"
 
-[ -f "$data/Sun01/iconStamp.png" ] || fail "no stamp saved for the opened picture"
+[ -f "$data/Whale21/iconStamp.png" ] || fail "no stamp saved for the opened picture"
 [ "$(read_key openColoringBooksNo)" = 1 ] || fail "the opening was not counted"
-grep '"event":"coloring_book"' "$data/analytics.jsonl" | grep -q '"name":"ContentSun01"' ||
-  fail "no coloring_book event for ContentSun01"
+grep '"event":"coloring_book"' "$data/analytics.jsonl" | grep -q '"name":"ContentWhale21"' ||
+  fail "no coloring_book event for ContentWhale21"
 grep -q '"screen_name":"BoardScreen"' "$data/analytics.jsonl" || fail "the board never opened"
 [ "$(grep -c '"screen_name":"HomeScreen"' "$data/analytics.jsonl")" -ge 4 ] ||
   fail "the gallery's screen and tag views are missing"

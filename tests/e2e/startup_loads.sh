@@ -11,7 +11,7 @@ status=0
   >out.txt 2>err.txt || status=$?
 [ "$status" -eq 0 ] || fail "the run exited with $status: $(cat err.txt)"
 strings="$(grep -nE 'LanguageManager: read [1-9][0-9]* strings' err.txt | cut -d: -f1 | head -1)"
-catalogue="$(grep -nE 'ContentManager: read [1-9][0-9]* pictures and 16 tags' err.txt |
+catalogue="$(grep -nE 'ContentManager: read [1-9][0-9]* pictures and [1-9][0-9]* tags' err.txt |
   cut -d: -f1 | head -1)"
 [ -n "$strings" ] || fail "the strings were not read: $(cat err.txt)"
 [ -n "$catalogue" ] || fail "the catalogue was not read: $(cat err.txt)"

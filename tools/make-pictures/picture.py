@@ -23,14 +23,20 @@ INK = '#25343a'
 PAPER = '#fdfdfd'
 OUTLINE = 6
 # Distance kept between glitter and the edge of a line, on each side, in pixels.
-MARGIN = 2.5
+MARGIN = 2
 
 
 class Region:
-    def __init__(self, index, name, color):
+    def __init__(self, index, name, color, shades=None, flash=None, flash2=None, autofill=None,
+                 filled=False):
         self.index = index  # palette position, from 0
         self.name = name
         self.color = color  # the colour shown in the preview sheet and in the catalogue
+        self.shades = shades  # an explicit shade list for the catalogue (else palette.py's)
+        self.flash = flash
+        self.flash2 = flash2
+        self.autofill = autofill
+        self.filled = filled  # the layer starts completed
 
 
 class Item:
@@ -59,11 +65,20 @@ class Picture:
         self.background = background
         self.regions = []
         self.items = []
+        self.meta = {'tags': []}
 
-    def region(self, name, color):
-        r = Region(len(self.regions), name, color)
+    def region(self, name, color, **catalogue):
+        r = Region(len(self.regions), name, color, **catalogue)
         self.regions.append(r)
         return r
+
+    def describe(self, tags, release=None, blinks=(0xffffff,), particle=6, flashlight=None):
+        """The catalogue entry: the tags (besides "all"), when a first start shows the picture
+        (None: at once; a number of days: new and released that day; 'coming_next'), the
+        blink colours, the glitter grain size and the picture's two highlight colours."""
+        self.meta = {'tags': tags.split(','), 'release': release, 'blinks': list(blinks),
+                     'particle': particle, 'flashlight': flashlight}
+        return self
 
     def part(self, path, region, width=OUTLINE):
         """A closed area of a region, drawn over everything before it."""

@@ -91,6 +91,9 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     } else if (flag == "--check-assets") {
       if (!noValue()) return fail(flag + " takes no value");
       cl.checkAssets = true;
+    } else if (flag == "--swatches") {
+      if (!noValue()) return fail(flag + " takes no value");
+      cl.swatches = true;
     } else if (flag == "--picture") {
       auto v = value();
       if (!v || v->empty()) return needsValue("a picture name");
@@ -164,8 +167,12 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       return std::nullopt;
     }
   }
-  if (!cl.help && !cl.pictures.empty() && !cl.contactSheet) {
-    error = "--picture works only with --contact-sheet";
+  if (!cl.help && cl.swatches && !cl.contactSheet) {
+    error = "--swatches works only with --contact-sheet";
+    return std::nullopt;
+  }
+  if (!cl.help && !cl.pictures.empty() && !cl.contactSheet && !cl.checkAssets) {
+    error = "--picture works only with --contact-sheet or --check-assets";
     return std::nullopt;
   }
   if (!cl.help && cl.importName && !cl.importFile) {
@@ -202,8 +209,10 @@ std::string CommandLine::usage() {
          "                      well, else 1 with one line per problem\n"
          "  --contact-sheet FILE  draw every picture (template and regions in their first\n"
          "                      colours) into one PNG for authors\n"
-         "  --picture NAME      with --contact-sheet: only this picture, at design width\n"
-         "                      (repeatable)\n"
+         "  --picture NAME      with --contact-sheet: only this picture, at design width;\n"
+         "                      with --check-assets: only this picture's art (repeatable)\n"
+         "  --swatches          with --contact-sheet: draw each picture's colours as glitter\n"
+         "                      swatches instead\n"
          "  --import FILE       make a picture of your own from a line drawing (PNG, JPEG or\n"
          "                      SVG: dark lines on a light ground) and print its name\n"
          "  --name NAME         with --import: the new picture's name (made safe and unique)\n"

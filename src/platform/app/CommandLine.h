@@ -34,8 +34,9 @@ struct CommandLine {
   /// Development entry: the picture (class name or name) to open on the board at start-up,
   /// as if it had been chosen in the gallery.
   std::optional<std::string> openPicture;
-  /// Asset tools for picture authors: check the package, or draw the pictures into one PNG
-  /// (only the `pictures` named, when any are, each at full design width).
+  /// Asset tools for picture authors: check the package (the art of only the `pictures` named,
+  /// when any are), or draw the pictures into one PNG (only the `pictures` named, when any are,
+  /// each at full design width).
   bool checkAssets = false;
   std::optional<std::filesystem::path> contactSheet;
   std::vector<std::string> pictures;
@@ -43,6 +44,8 @@ struct CommandLine {
   /// app runs.
   std::optional<std::filesystem::path> importFile;
   std::optional<std::string> importName;
+  /// With contactSheet: draw the glitter swatches of every picture's colours instead.
+  bool swatches = false;
 
   /// Parses the arguments after the program name ("--size 540x960" or "--size=540x960");
   /// nullopt with a message for the user in `error` on an unknown flag or a bad value.

@@ -9,7 +9,9 @@
 #include "platform/raster/SurfaceOps.h"
 #include "platform/storage/Files.h"
 #include "utils/assets/CatalogueFile.h"
+#include "utils/assets/LibraryRules.h"
 #include "utils/assets/PictureArt.h"
+#include "utils/assets/RegionPieces.h"
 #include "utils/managers/ContentManager.h"
 #include "utils/managers/LanguageManager.h"
 
@@ -44,8 +46,9 @@ std::string pixels(double value) {
 /// The checks of one picture's art file against its catalogue entry.
 class PictureCheck {
  public:
-  PictureCheck(const CatalogueFile::Entry& entry, std::vector<AssetChecker::Problem>& problems)
-      : entry_(entry), problems_(problems) {}
+  PictureCheck(const CatalogueFile::Entry& entry, std::vector<AssetChecker::Problem>& problems,
+               std::vector<AssetChecker::PictureSummary>& summaries)
+      : entry_(entry), problems_(problems), summaries_(summaries) {}
 
   void run(const std::filesystem::path& assets) {
     PictureArt art;
@@ -78,11 +81,15 @@ class PictureCheck {
            std::to_string(AssetChecker::MAX_REGIONS));
     }
     checkSize(art);
-    checkArt(art, art.preview(), "the preview", /*isRegion=*/false);
+    summary_.picture = entry_.name;
+    summary_.tags = entry_.tags;
+    summary_.minPieceSide = LibraryRules::minPieceSide(entry_);
+    checkArt(art, art.preview(), "the preview", /*isRegion=*/false, 0);
     for (int colour = 1; colour <= regions; ++colour) {
       const PictureArt::Child& child = art.region(colour);
-      checkArt(art, child, describeRegion(child, colour), /*isRegion=*/true);
+      checkArt(art, child, describeRegion(child, colour), /*isRegion=*/true, colour);
     }
+    summaries_.push_back(summary_);
   }
 
  private:
@@ -109,7 +116,7 @@ class PictureCheck {
   }
 
   void checkArt(const PictureArt& art, const PictureArt::Child& child, const std::string& what,
-                bool isRegion) {
+                bool isRegion, int colour) {
     if (child.artId.empty()) {
       fail(what + " has no " + (isRegion ? "shape" : "template") +
            " (the group needs its artwork as its first child)");
@@ -136,10 +143,39 @@ class PictureCheck {
       warn(what + " covers only " + std::to_string(area) +
            " pixels; glitter will hardly show on it");
     }
+    checkPieces(mask, child, what, colour);
+  }
+
+  /// Every piece of the region must be big enough for the fingers the picture is meant for.
+  void checkPieces(const platform::Surface& mask, const PictureArt::Child& child,
+                   const std::string& what, int colour) {
+    const std::vector<RegionPieces::Piece> pieces = RegionPieces::find(mask);
+    const RegionPieces::Piece* smallest = RegionPieces::smallest(pieces);
+    if (!smallest) return;
+    const bool first = summary_.pieceColour == 0;
+    if (first || smallest->shortSide() < std::min(summary_.pieceWidth, summary_.pieceHeight)) {
+      summary_.pieceWidth = smallest->width;
+      summary_.pieceHeight = smallest->height;
+      summary_.pieceColour = colour;
+      summary_.pieceRegion = child.name;
+    }
+    const int limit = summary_.minPieceSide;
+    std::size_t under = 0;
+    for (const RegionPieces::Piece& piece : pieces) under += piece.shortSide() < limit;
+    if (under == 0) return;
+    fail(what + " has " + std::to_string(under) + (under == 1 ? " piece" : " pieces") + " under " +
+         std::to_string(limit) + " x " + std::to_string(limit) + " px, the smallest " +
+         std::to_string(smallest->width) + " x " + std::to_string(smallest->height) + " px at (" +
+         pixels(child.position.x + smallest->x) + ", " + pixels(child.position.y + smallest->y) +
+         "); pictures " +
+         (LibraryRules::forOlderChildren(entry_) ? "for older children" : "for young children") +
+         " need pieces of at least " + std::to_string(limit) + " x " + std::to_string(limit));
   }
 
   const CatalogueFile::Entry& entry_;
   std::vector<AssetChecker::Problem>& problems_;
+  std::vector<AssetChecker::PictureSummary>& summaries_;
+  AssetChecker::PictureSummary summary_;
 };
 
 }  // namespace
@@ -202,6 +238,7 @@ const std::vector<std::string_view>& AssetChecker::usedStringIds() {
 std::vector<AssetChecker::Problem> AssetChecker::check() {
   std::vector<Problem> problems;
   pictures_ = 0;
+  summaries_.clear();
   auto fail = [&](std::string picture, std::string message) {
     problems.push_back({std::move(picture), std::move(message), false});
   };
@@ -246,6 +283,12 @@ std::vector<AssetChecker::Problem> AssetChecker::check() {
     if (stringsLoaded && !hasString(tag)) fail("", "the tag " + inQuotes(tag) + " has no string");
   }
   if (catalogue.entries().empty()) fail("", "the catalogue lists no pictures");
+  for (const LibraryRules::ThinTag& thin : LibraryRules::thinTags(catalogue)) {
+    fail("", "the tag " + inQuotes(thin.tag) + " of the gallery's strip lists " +
+                 std::to_string(thin.pictures) + (thin.pictures == 1 ? " picture" : " pictures") +
+                 " on a first start; it needs at least " +
+                 std::to_string(LibraryRules::MIN_TAG_PICTURES));
+  }
 
   std::map<std::string, std::size_t> names, classNames;
   for (const CatalogueFile::Entry& entry : catalogue.entries()) {
@@ -287,7 +330,9 @@ std::vector<AssetChecker::Problem> AssetChecker::check() {
     if (!entry.hasBlinksPalette) {
       problems.push_back({label, "there is no blinksPalette; the blinks will be white", true});
     }
-    PictureCheck(entry, problems).run(assets_);
+    if (only_.empty() || std::find(only_.begin(), only_.end(), entry.name) != only_.end()) {
+      PictureCheck(entry, problems, summaries_).run(assets_);
+    }
   }
   // Art files no picture uses are shipped for nothing (often a renamed picture).
   std::error_code ec;
@@ -305,9 +350,23 @@ std::vector<AssetChecker::Problem> AssetChecker::check() {
   return problems;
 }
 
-int AssetChecker::run(const std::filesystem::path& assets, std::ostream& out) {
+int AssetChecker::run(const std::filesystem::path& assets, std::ostream& out,
+                      const std::vector<std::string>& only) {
   AssetChecker checker(assets);
+  checker.setOnly(only);
   const std::vector<Problem> problems = checker.check();
+  for (const PictureSummary& summary : checker.summaries()) {
+    out << "picture: " << summary.picture << " [";
+    for (std::size_t i = 0; i < summary.tags.size(); ++i) out << (i ? "," : "") << summary.tags[i];
+    out << "] smallest piece ";
+    if (summary.pieceColour == 0) {
+      out << "none";
+    } else {
+      out << summary.pieceWidth << " x " << summary.pieceHeight << " px in region "
+          << summary.pieceColour << " (" << inQuotes(summary.pieceRegion) << ")";
+    }
+    out << ", at least " << summary.minPieceSide << "\n";
+  }
   std::size_t errors = 0, warnings = 0;
   for (const Problem& problem : problems) {
     (problem.warning ? warnings : errors)++;

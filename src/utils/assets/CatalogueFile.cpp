@@ -108,6 +108,13 @@ bool CatalogueFile::load(const std::filesystem::path& file, std::string& error) 
     for (pugi::xml_node color : palette.children("color"))
       entry.palette.push_back(readEntry(color));
     entry.hasBlinksPalette = static_cast<bool>(node.child("blinksPalette").child("color"));
+    if (const pugi::xml_attribute size = node.child("particle").attribute("size")) {
+      const double value = size.as_double(0);
+      if (value > 0 && value < 1000) entry.particleSize = value;
+    }
+    const bool visible = std::string_view(node.attribute("visible").value()) == "true";
+    const bool isNew = std::string_view(node.attribute("isNew").value()) == "true";
+    entry.shownAtFirstStart = visible || (isNew && node.attribute("showShift").as_double(0) <= 0);
     entry.offset = static_cast<std::size_t>(node.offset_debug());
     entries_.push_back(std::move(entry));
   }

@@ -26,6 +26,10 @@ class CatalogueFile {
     std::vector<PaletteEntry> palette;
     bool hasPalette = false;
     bool hasBlinksPalette = false;
+    /// The glitter grain size (the particle element's size; 6 when not given).
+    double particleSize = 6;
+    /// Whether a first start shows the picture: visible, or new and released on day 0.
+    bool shownAtFirstStart = false;
     /// Where the element starts in the file, for messages.
     std::size_t offset = 0;
   };

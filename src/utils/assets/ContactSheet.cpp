@@ -5,17 +5,30 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/art/ArtLibrary.h"
+#include "platform/core/Random.h"
 #include "platform/raster/Png.h"
 #include "platform/raster/SurfaceOps.h"
 #include "utils/assets/CatalogueFile.h"
+#include "utils/assets/GlitterSwatch.h"
 #include "utils/assets/PictureArt.h"
 #include "utils/managers/ContentManager.h"
+#include "utils/managers/PaletteGenerator.h"
 
 namespace pimora {
 namespace {
 
 constexpr int kLabelHeight = 28;
 constexpr int kPadding = 10;
+/// The contact sheet's strip of swatches under a name.
+constexpr int kStripHeight = 20;
+constexpr int kStripGap = 3;
+/// The swatch sheet: a name column, then one square swatch per colour.
+constexpr int kSwatchNameWidth = 190;
+constexpr int kSwatchSide = 48;
+constexpr int kSwatchGap = 6;
+/// Every sheet sprinkles the same grains.
+constexpr std::uint64_t kSwatchSeed = 16;
 constexpr std::uint32_t kSheetColor = 0xFF1E2C31;
 constexpr std::uint32_t kCellColor = 0xFFFFFFFF;
 
@@ -33,15 +46,15 @@ void tint(platform::Surface& surface, std::uint32_t rgb) {
   surface.markDirty();
 }
 
-void drawLabel(platform::Surface& sheet, const std::string& text, double x, double y,
-               double width) {
+void drawLabel(platform::Surface& sheet, const std::string& text, double x, double y, double width,
+               bool centred = true) {
   cairo_t* cr = cairo_create(sheet.cairo());
   cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, 15);
   cairo_text_extents_t extents;
   cairo_text_extents(cr, text.c_str(), &extents);
   cairo_set_source_rgb(cr, 0x4C / 255.0, 0xCB / 255.0, 0xD2 / 255.0);
-  cairo_move_to(cr, x + (width - extents.x_advance) / 2, y + 19);
+  cairo_move_to(cr, centred ? x + (width - extents.x_advance) / 2 : x, y + 19);
   cairo_show_text(cr, text.c_str());
   cairo_destroy(cr);
 }
@@ -79,6 +92,50 @@ platform::Surface renderPicture(const PictureArt& art, const CatalogueFile::Entr
   return out;
 }
 
+/// One swatch per palette colour side by side in `area`, as the board would sprinkle them
+/// (grains scaled by `grainScale`); a colour that names nothing is drawn magenta.
+void drawSwatchStrip(platform::Surface& sheet, const CatalogueFile::Entry& entry,
+                     const platform::Rect& area, double gap, double grainScale,
+                     platform::Random& random) {
+  const auto count = static_cast<double>(entry.palette.size());
+  if (count == 0) return;
+  const double width = std::min(area.height * 3, (area.width - gap * (count - 1)) / count);
+  if (width < 1) return;
+  for (std::size_t i = 0; i < entry.palette.size(); ++i) {
+    const platform::Rect swatch{std::floor(area.x + i * (width + gap)), area.y, std::floor(width),
+                                area.height};
+    const auto& colors = entry.palette[i].colors;
+    if (colors.empty()) {
+      sheet.fillRect(swatch, 0xFFFF00FF);
+      continue;
+    }
+    sheet.fillRect(swatch, kCellColor);
+    GlitterSwatch::draw(sheet, swatch, GlitterSwatch::shadesOf(colors),
+                        entry.particleSize * grainScale, random);
+  }
+}
+
+platform::Surface renderSwatches(const std::vector<const CatalogueFile::Entry*>& entries) {
+  std::size_t most = 1;
+  for (const auto* entry : entries) most = std::max(most, entry->palette.size());
+  const int pitchY = kSwatchSide + kPadding;
+  platform::Surface sheet = platform::Surface::filled(
+      kPadding + kSwatchNameWidth + static_cast<int>(most) * (kSwatchSide + kSwatchGap) + kPadding,
+      kPadding + static_cast<int>(entries.size()) * pitchY, kSheetColor);
+  platform::Random random(kSwatchSeed);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const double y = kPadding + static_cast<double>(i) * pitchY;
+    drawLabel(sheet, entries[i]->name, kPadding, y + (kSwatchSide - kLabelHeight) / 2.0,
+              kSwatchNameWidth, /*centred=*/false);
+    const double width =
+        static_cast<double>(entries[i]->palette.size()) * (kSwatchSide + kSwatchGap);
+    drawSwatchStrip(sheet, *entries[i],
+                    platform::Rect{double(kPadding + kSwatchNameWidth), y, width, kSwatchSide},
+                    kSwatchGap, 1.0, random);
+  }
+  return sheet;
+}
+
 }  // namespace
 
 platform::Surface ContactSheet::render(const std::filesystem::path& assets, const Options& options,
@@ -100,11 +157,16 @@ platform::Surface ContactSheet::render(const std::filesystem::path& assets, cons
     log << "pimora: no picture to draw\n";
     return {};
   }
+  // The shades come from the app's own mixer art, as on the board.
+  platform::ArtLibrary ui(assets / "art" / "ui");
+  PaletteGenerator::setupArt(ui);
+  if (options.swatches) return renderSwatches(entries);
+  platform::Random random(kSwatchSeed);
   const int columns = std::max(1, std::min<int>(options.columns, static_cast<int>(entries.size())));
   const int rows = (static_cast<int>(entries.size()) + columns - 1) / columns;
   const int cell = std::max(32, options.cellWidth);
   const int cellHeight = cell * 4 / 3;
-  const int pitchX = cell + kPadding, pitchY = cellHeight + kLabelHeight + kPadding;
+  const int pitchX = cell + kPadding, pitchY = cellHeight + kLabelHeight + kStripHeight + kPadding;
   platform::Surface sheet =
       platform::Surface::filled(columns * pitchX + kPadding, rows * pitchY + kPadding, kSheetColor);
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -114,6 +176,10 @@ platform::Surface ContactSheet::render(const std::filesystem::path& assets, cons
     sheet.fillRect(platform::Rect{double(x), double(y), double(cell), double(cellHeight)},
                    kCellColor);
     drawLabel(sheet, entry.name, x, y + cellHeight, cell);
+    drawSwatchStrip(sheet, entry,
+                    platform::Rect{double(x), double(y + cellHeight + kLabelHeight), double(cell),
+                                   double(kStripHeight)},
+                    kStripGap, 0.5, random);
     PictureArt art;
     if (!ContentManager::isSafeName(entry.name)) {
       error = "the name is not safe as a file name";
@@ -144,8 +210,8 @@ int ContactSheet::run(const std::filesystem::path& assets, const std::filesystem
     log << "pimora: cannot write " << out.string() << "\n";
     return 1;
   }
-  log << "pimora: wrote the contact sheet " << out.string() << " (" << sheet.width() << " x "
-      << sheet.height() << ")\n";
+  log << "pimora: wrote the " << (options.swatches ? "swatch" : "contact") << " sheet "
+      << out.string() << " (" << sheet.width() << " x " << sheet.height() << ")\n";
   return 0;
 }
 

@@ -11,7 +11,9 @@ namespace pimora {
 
 /// A sheet for picture authors: every picture of the catalogue, in gallery order, drawn as the
 /// board builds it (the template at the bottom, each region's shape placed by its group and
-/// filled flat with the region's first palette colour), in a grid with the pictures' names.
+/// filled flat with the region's first palette colour), in a grid with the pictures' names and,
+/// under each name, a strip of small glitter swatches, one per palette colour. The swatch sheet
+/// is the other layout: one row per picture with its colours' glitter at its real grain size.
 class ContactSheet {
  public:
   struct Options {
@@ -20,6 +22,8 @@ class ContactSheet {
     int columns = 5;
     /// Only these pictures (all when empty).
     std::vector<std::string> only;
+    /// Draw the swatch sheet instead of the pictures.
+    bool swatches = false;
   };
 
   /// Renders the sheet of the package at `assets`; pictures whose catalogue entry or art cannot

@@ -46,7 +46,12 @@ void PaletteGenerator::setup(platform::Context& context) {
   State& s = state();
   s.context = &context;
   s.stage = context.stagePtr();
-  s.mixer = context.art().create(kMixerPiece);
+  setupArt(context.art());
+}
+
+void PaletteGenerator::setupArt(platform::ArtLibrary& art) {
+  State& s = state();
+  s.mixer = art.create(kMixerPiece);
   s.base = s.mixer ? s.mixer->getChildByName(kBaseChild) : nullptr;
   if (s.mixer && !s.base) platform::log::error("PaletteGenerator: the mixer has no 'base' child");
   if (!s.renderer) s.renderer = std::make_unique<platform::Renderer>();

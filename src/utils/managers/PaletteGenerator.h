@@ -6,6 +6,7 @@
 namespace pimora {
 
 namespace platform {
+class ArtLibrary;
 class Context;
 class Random;
 }  // namespace platform
@@ -23,6 +24,9 @@ class PaletteGenerator {
 
   /// Keeps the context whose art library (piece "ColorsMixer") and random source are used.
   static void setup(platform::Context& context);
+  /// Loads only the mixer from `art`, for tools that draw shades without a running app; picks
+  /// keep using the private seeded source.
+  static void setupArt(platform::ArtLibrary& art);
   /// A new list: c four times, then the mixer's shades p2, and p0 p4 p6 p8 four times over
   /// (p<n> = the mixer's row n tinted with c, as 0xFFRRGGBB). Without setup or without the
   /// mixer art every shade is c itself.

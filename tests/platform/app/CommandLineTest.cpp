@@ -109,7 +109,7 @@ TEST(CommandLine, RefusesBadInputWithAClearMessage) {
       {{"--check-assets", "--contact-sheet", "a.png"}, "separate runs"},
       {{"--check-assets", "--headless"}, "--check-assets runs no app"},
       {{"--contact-sheet", "a.png", "--headless", "--seconds", "1"}, "--contact-sheet runs no app"},
-      {{"--picture", "Cat03"}, "--picture works only with --contact-sheet"},
+      {{"--picture", "Cat03"}, "--picture works only with --contact-sheet or --check-assets"},
       {{"--contact-sheet", "a.png", "--picture"}, "--picture needs a value"},
   };
   for (const Case& c : cases) {

@@ -118,7 +118,7 @@ TEST_F(HomeScreenTest, TheFirstStartOpensOnAllWithTheFirstTagHighlighted) {
   ASSERT_EQ(tags.size(), ContentManager::getTags().size() - 2);
   EXPECT_EQ(tags[0]->tagName(), "all");
   EXPECT_EQ(tags[1]->tagName(), "new");
-  EXPECT_EQ(tags.back()->tagName(), "others");
+  EXPECT_EQ(tags.back()->tagName(), "patterns");
   EXPECT_TRUE(tags[0]->checked());
   EXPECT_EQ(home->tagList()->selectedIndex(), -1);
   // Hidden, not yet released and coming-next pictures are not listed.
@@ -126,7 +126,8 @@ TEST_F(HomeScreenTest, TheFirstStartOpensOnAllWithTheFirstTagHighlighted) {
   EXPECT_FALSE(listedNames.empty());
   for (const char* absent : {"ContentApple04", "ContentPixelStrawberry14", "ContentOwl20"})
     EXPECT_EQ(std::count(listedNames.begin(), listedNames.end(), absent), 0) << absent;
-  EXPECT_EQ(listedNames.front(), "ContentSun01");
+  // The newest picture comes first.
+  EXPECT_EQ(listedNames.front(), "ContentWhale21");
   EXPECT_EQ(events(), (std::vector<std::string>{"screen_view screen_name=HomeScreen tag_name=all",
                                                 "screen_view screen_name=HomeScreen"}));
   scheduler().runFor(2000);

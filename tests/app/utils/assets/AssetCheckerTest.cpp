@@ -89,6 +89,87 @@ TEST(AssetChecker, WarnsAboutArtThatNoPictureUses) {
   EXPECT_EQ(stray->picture, "");
 }
 
+/// A package holding the pieces fixture as "Pieces" with the given tag list and tags.
+void writePiecesPackage(const fs::path& root, const std::string& tagList, const std::string& tags) {
+  std::string strings;
+  for (const char* tag : {"shapes", "patterns"})
+    strings += std::string("<string id=\"") + tag + "\"><![CDATA[x]]></string>";
+  writePackage(root, "", strings);
+  fs::copy_file(kFixtures / "pictures" / "pieces.svg", root / "art" / "pictures" / "Pieces.svg");
+  fs::remove(root / "art" / "pictures" / "Duo.svg");
+  std::ofstream(root / "data" / "content.xml")
+      << "<contents><tags>" << tagList << "</tags><content name=\"Pieces\" "
+      << "className=\"ContentPieces\" visible=\"true\" tag=\"" << tags << "\"><palette>"
+      << "<color>0xff0000</color><color>0x0000ff</color></palette>"
+      << "<blinksPalette><color>0xffffff</color></blinksPalette></content></contents>";
+}
+
+TEST(AssetChecker, HoldsPiecesAndTagsToWhatTheChildrenNeed) {
+  const std::string tabs = "<tag name=\"all\"/><tag name=\"last_open\"/><tag name=\"finished\"/>";
+  struct Case {
+    const char* what;
+    std::string tagList;
+    const char* tags;
+    std::vector<std::string> errors;  // every error line, in order
+    int minSide;
+  } cases[] = {
+      {"a picture for young children with a 20 x 20 piece",
+       "<tag name=\"all\"/>",
+       "all",
+       {"Pieces: region 2 (\"squares\") has 1 piece under 30 x 30 px, the smallest 20 x 20 px at "
+        "(170, 10); pictures for young children need pieces of at least 30 x 30"},
+       30},
+      {"a pattern for older children",
+       "<tag name=\"all\"/><tag name=\"patterns\"/>",
+       "all,patterns",
+       {},
+       12},
+      {"a strip tag with one picture",
+       tabs + "<tag name=\"patterns\"/>",
+       "all,patterns",
+       {": the tag \"patterns\" of the gallery's strip lists 1 picture on a first start; it "
+        "needs at least 4"},
+       12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    writePiecesPackage(dir.path(), c.tagList, c.tags);
+    AssetChecker checker(dir.path());
+    std::vector<std::string> errors;
+    for (const auto& p : checker.check()) {
+      if (!p.warning) errors.push_back(p.picture + ": " + p.message);
+    }
+    EXPECT_EQ(errors, c.errors);
+    ASSERT_EQ(checker.summaries().size(), 1u);
+    const AssetChecker::PictureSummary& summary = checker.summaries().front();
+    EXPECT_EQ(summary.minPieceSide, c.minSide);
+    EXPECT_EQ(summary.pieceWidth, 20);
+    EXPECT_EQ(summary.pieceHeight, 20);
+    EXPECT_EQ(summary.pieceColour, 2);
+    EXPECT_EQ(summary.pieceRegion, "squares");
+  }
+}
+
+TEST(AssetChecker, ListsEveryPictureWithItsSmallestPieceAndChecksOnlyTheArtAskedFor) {
+  testing::TempDir dir;
+  writePiecesPackage(dir.path(), "<tag name=\"all\"/><tag name=\"patterns\"/>", "all,patterns");
+  std::ostringstream out;
+  EXPECT_EQ(AssetChecker::run(dir.path(), out), 0) << out.str();
+  EXPECT_NE(out.str().find("picture: Pieces [all,patterns] smallest piece 20 x 20 px in region 2 "
+                           "(\"squares\"), at least 12\n"),
+            std::string::npos)
+      << out.str();
+  // A broken art file is not looked at when another picture is asked for.
+  std::ofstream(dir.path() / "art" / "pictures" / "Pieces.svg") << "<svg><g";
+  std::ostringstream only;
+  EXPECT_EQ(AssetChecker::run(dir.path(), only, {"Other"}), 0) << only.str();
+  EXPECT_EQ(only.str().find("picture: "), std::string::npos) << only.str();
+  std::ostringstream all;
+  EXPECT_EQ(AssetChecker::run(dir.path(), all, {"Pieces"}), 1) << all.str();
+  EXPECT_NE(all.str().find("error: Pieces: "), std::string::npos) << all.str();
+}
+
 TEST(AssetChecker, AMissingCatalogueIsOneProblem) {
   testing::TempDir dir;
   writePackage(dir.path(), kDuo);

@@ -45,7 +45,8 @@ TEST_F(ContentManagerTest, TheShippedCatalogueListsTheTagsInOrderAndSoundPicture
   EXPECT_EQ(ContentManager::getTags(),
             (Names{"all", "last_open", "finished", "new", "popular", "real", "pixel", "cartoon",
                    "animals", "food", "flowers", "people", "landscapes", "fruits", "christmas",
-                   "others"}));
+                   "sea", "dinosaurs", "space", "vehicles", "fairy_tale", "buildings", "seasons",
+                   "patterns"}));
   ASSERT_GE(ContentManager::contentLength(), 3u);
   EXPECT_EQ(ContentManager::contentLength(), ContentManager::getContent().size());
   for (const ContentVOPtr& record : ContentManager::getContent()) {
