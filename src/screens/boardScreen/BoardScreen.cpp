@@ -181,6 +181,7 @@ void BoardScreen::_init() {
   _layersManager = std::make_shared<LayersManager>(*_context(), ScaleManager::stageWidth(),
                                                    ScaleManager::stageHeight());
   addChild(_layersManager);
+  _preparePicture();
 
   _setupEmiters();
   _setupViewfinder();
@@ -535,6 +536,17 @@ void BoardScreen::_shareBtn_clickHandler() {
 }
 
 // --- Opening ------------------------------------------------------------------------------
+
+void BoardScreen::_preparePicture() {
+  // The picture's rasters are drawn on a worker while the screen slides in.
+  if (!_intent) return;
+  const auto object = _intent->getSerializableExtraData(kPayload);
+  if (!object) return;
+  const HomePayloadVO payload = HomePayloadVO::fromObject(*object);
+  if (!payload.contentClassName) return;
+  _layersManager->prepareVectorContent(
+      ContentManager::getContentByClassName(*payload.contentClassName));
+}
 
 void BoardScreen::_transitionInCompleteHandler() {
   Screen::_transitionInCompleteHandler();

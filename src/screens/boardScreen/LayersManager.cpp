@@ -11,6 +11,7 @@
 #include "platform/input/GestureEvent.h"
 #include "platform/input/PointerEvent.h"
 #include "platform/raster/SurfaceOps.h"
+#include "platform/storage/Files.h"
 #include "screens/boardScreen/model/enum/LayerName.h"
 #include "utils/managers/BlinksManager.h"
 #include "utils/managers/ContentManager.h"
@@ -119,15 +120,39 @@ void LayersManager::addVectorContent(const ContentVOPtr& contentVO) {
   });
 }
 
-LayerPtr LayersManager::_makeLayer(const platform::ArtElement& element, const std::string& name,
-                                   double s, platform::Point o) {
+void LayersManager::prepareVectorContent(const ContentVOPtr& contentVO) {
+  if (!contentVO || !_layers_dic.empty()) return;
+  const std::string fileName = contentVO->name + FilesManager::ART_EXTENSION;
+  if (!platform::files::safeChildName(contentVO->name) ||
+      !platform::files::safeChildName(fileName)) {
+    return;
+  }
+  _preparedName = contentVO->name;
+  _rasteriser = std::make_unique<PictureRasteriser>(
+      _context.paths().assets / FilesManager::PICTURES_FOLDER / fileName, _width, _height,
+      ScaleManager::contentScaleFactor());
+}
+
+LayerPtr LayersManager::_makeLayer(const platform::ArtElement& element, int index,
+                                   const std::string& name, const PictureLayout& layout) {
+  const double s = layout.scale;
+  const platform::Point o = layout.origin;
   const platform::Rect bounds = element.boundsInParent();
   const platform::Point at = element.position();
-  const auto w = static_cast<unsigned>(std::max(0.0, trunc(bounds.width * s)));
-  const auto h = static_cast<unsigned>(std::max(0.0, trunc(bounds.height * s)));
+  const auto w = static_cast<unsigned>(layout.pixels(bounds.width));
+  const auto h = static_cast<unsigned>(layout.pixels(bounds.height));
   auto layer = std::make_shared<Layer>(_context, w, h);
   layer->setName(name);
-  layer->addShape(element, s, platform::Point{o.x + at.x * s, o.y + at.y * s});
+  const platform::Point offset{o.x + at.x * s, o.y + at.y * s};
+  std::optional<LayerRaster> drawn;
+  if (_rasteriser) {
+    drawn = _rasteriser->take(index, static_cast<int>(w), static_cast<int>(h), layout);
+  }
+  if (drawn) {
+    layer->setShape(std::move(*drawn), offset);
+  } else {
+    layer->addShape(element, s, offset);
+  }
   return layer;
 }
 
@@ -137,18 +162,14 @@ void LayersManager::buildLayers(const ContentVOPtr& contentVO, const platform::A
   if (!content.valid()) return;
   _contentVO = contentVO;
   _contentName = contentVO->name;
+  // Rasters drawn ahead for another picture are of no use.
+  if (_rasteriser && _preparedName != contentVO->name) _rasteriser.reset();
 
   const double k = ScaleManager::contentScaleFactor();
   const double W = _width;
   const double H = _height;
-  const platform::Rect area = content.ownBounds();
-  const double m = trunc((H - trunc(area.height * k)) / 2);
-  const double limit = trunc(230 * k);
-  double s = m < limit ? k * m / limit : k;
-  // Art as tall as the view or taller leaves no margin: fit it into the view instead.
-  if (!(s > 0) && area.width > 0 && area.height > 0) s = std::min(W / area.width, H / area.height);
-  if (!(s > 0) || !std::isfinite(s)) return;
-  const platform::Point o{(W - area.width * s) / 2, (H - area.height * s) / 2};
+  const PictureLayout layout = PictureLayout::of(content.ownBounds(), W, H, k);
+  if (!layout.valid()) return;
 
   const int n = content.numChildren();
   const std::uint32_t global1 =
@@ -157,7 +178,7 @@ void LayersManager::buildLayers(const ContentVOPtr& contentVO, const platform::A
       contentVO->globalFlashlightColor2.value_or(ContentVO::FLASHLIGHT_COLOR_2);
 
   if (n >= 1) {
-    LayerPtr preview = _makeLayer(content.childAt(0), std::string(LayerName::PREVIEW), s, o);
+    LayerPtr preview = _makeLayer(content.childAt(0), 0, std::string(LayerName::PREVIEW), layout);
     preview->setAlpha(PREVIEW_ALPHA);
     preview->flashlightColor1 = global1;
     preview->flashlightColor2 = global2;
@@ -166,7 +187,8 @@ void LayersManager::buildLayers(const ContentVOPtr& contentVO, const platform::A
   }
   const ColorVOList& palette = contentVO->colorPalette();
   for (int c = 1; c <= n - 2; ++c) {
-    LayerPtr region = _makeLayer(content.childAt(n - 1 - c), LayerName::shapeName(c), s, o);
+    LayerPtr region =
+        _makeLayer(content.childAt(n - 1 - c), n - 1 - c, LayerName::shapeName(c), layout);
     const ColorVOPtr color =
         static_cast<std::size_t>(c - 1) < palette.size() ? palette[c - 1] : nullptr;
     region->flashlightColor1 = color ? color->flashColor.value_or(global1) : global1;
@@ -193,6 +215,7 @@ void LayersManager::buildLayers(const ContentVOPtr& contentVO, const platform::A
   _layersNo = static_cast<unsigned>(std::max(0, n));
 
   _origRect = platform::Rect{x(), y(), W * scaleX(), H * scaleY()};
+  _rasteriser.reset();
   onVectorContentConvertionCompleted().dispatch();
 }
 
@@ -491,6 +514,7 @@ void LayersManager::dispose() {
   if (const LayerPtr preview = layer(LayerName::PREVIEW)) preview->dispose();
   for (const ParticleAnimNoMcPtr& stamp : _stamps) stamp->dispose();
   _stamps.clear();
+  _rasteriser.reset();
   if (_slideTween) _slideTween->kill();
   if (_fadeTween) _fadeTween->kill();
   _activeLayer.reset();

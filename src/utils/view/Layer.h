@@ -13,6 +13,7 @@
 #include "platform/display/Container.h"
 #include "platform/raster/Surface.h"
 #include "screens/boardScreen/emiters/particles/Blink.h"
+#include "utils/view/LayerRaster.h"
 
 namespace pimora {
 
@@ -51,6 +52,12 @@ class Layer : public platform::Container {
   /// after the outer glow, the mask; the working surface stays empty. Without children: the
   /// mask stays empty and the whole element is drawn into the working surface.
   void addShape(const platform::ArtElement& shape, double scale, platform::Point offset);
+  /// The pixels addShape draws for a layer of width x height: pure drawing, so that it may
+  /// run away from the display tree (a worker thread with its own document).
+  static LayerRaster rasterise(const platform::ArtElement& shape, int width, int height,
+                               double scale);
+  /// addShape with the pixels already drawn (rasterise with this layer's size).
+  void setShape(LayerRaster raster, platform::Point offset);
   /// Replaces the mask with a surface of the layer's size: empty when transparent, else opaque
   /// white.
   void addManualyMask(bool transparent);
