@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/anim/Ease.h"
+#include "platform/art/SvgDocument.h"
 #include "platform/app/Context.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
@@ -114,6 +115,24 @@ void LayersManager::addVectorContent(const ContentVOPtr& contentVO) {
   if (!contentVO) return;
   _contentVO = contentVO;
   std::weak_ptr<platform::DisplayObject> weak = weak_from_this();
+  if (_rasteriser && _preparedName == contentVO->name) {
+    // Built on the next tick, as from the files manager, from the document the rasteriser
+    // read and measured; the files manager reads the file when the rasteriser could not.
+    _preparedBuild = _context.scheduler().setTimeout(0, [weak, contentVO] {
+      auto self = std::static_pointer_cast<LayersManager>(weak.lock());
+      if (!self || self->disposed() || !self->_rasteriser) return;
+      if (auto document = self->_rasteriser->document()) {
+        const platform::ArtElement root = platform::ArtElement::firstGroupOf(document);
+        if (root.valid()) {
+          self->buildLayers(contentVO, root);
+          return;
+        }
+      }
+      self->_rasteriser.reset();
+      self->addVectorContent(contentVO);
+    });
+    return;
+  }
   FilesManager::loadSwf(contentVO->name, [weak, contentVO](const platform::ArtElement& root) {
     auto self = std::static_pointer_cast<LayersManager>(weak.lock());
     if (self && !self->disposed()) self->buildLayers(contentVO, root);
@@ -141,13 +160,15 @@ LayerPtr LayersManager::_makeLayer(const platform::ArtElement& element, int inde
   const platform::Point at = element.position();
   const auto w = static_cast<unsigned>(layout.pixels(bounds.width));
   const auto h = static_cast<unsigned>(layout.pixels(bounds.height));
-  auto layer = std::make_shared<Layer>(_context, w, h);
-  layer->setName(name);
-  const platform::Point offset{o.x + at.x * s, o.y + at.y * s};
   std::optional<LayerRaster> drawn;
   if (_rasteriser) {
     drawn = _rasteriser->take(index, static_cast<int>(w), static_cast<int>(h), layout);
   }
+  auto layer = drawn && !drawn->working.empty()
+                   ? std::make_shared<Layer>(_context, w, h, std::move(drawn->working))
+                   : std::make_shared<Layer>(_context, w, h);
+  layer->setName(name);
+  const platform::Point offset{o.x + at.x * s, o.y + at.y * s};
   if (drawn) {
     layer->setShape(std::move(*drawn), offset);
   } else {
@@ -198,7 +219,8 @@ void LayersManager::buildLayers(const ContentVOPtr& contentVO, const platform::A
     _layers_dic.emplace(region->name(), region);
   }
   const auto bandHeight = static_cast<unsigned>(std::max(0.0, trunc(H - 330 * k)));
-  _blinkLayer = std::make_shared<Layer>(_context, _width, bandHeight);
+  // The blink layer drops its working surface at once: it is made without one.
+  _blinkLayer = std::make_shared<Layer>(_context, _width, bandHeight, platform::Surface());
   _blinkLayer->setName(std::string(LayerName::BLINK));
   _blinkLayer->setPosition(0, trunc(180 * k));
   _blinkLayer->checkMask = false;
@@ -514,6 +536,7 @@ void LayersManager::dispose() {
   if (const LayerPtr preview = layer(LayerName::PREVIEW)) preview->dispose();
   for (const ParticleAnimNoMcPtr& stamp : _stamps) stamp->dispose();
   _stamps.clear();
+  _preparedBuild.disconnect();
   _rasteriser.reset();
   if (_slideTween) _slideTween->kill();
   if (_fadeTween) _fadeTween->kill();

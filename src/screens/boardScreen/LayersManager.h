@@ -161,6 +161,8 @@ class LayersManager : public AbstractSprite {
   /// The rasters being drawn ahead for the picture (prepareVectorContent); null when none.
   std::unique_ptr<PictureRasteriser> _rasteriser;
   std::string _preparedName;
+  /// The next tick's build from the prepared document.
+  platform::Connection _preparedBuild;
   platform::Connection _allImagesLoadedConnection;
   platform::Connection _allImagesSavedConnection;
   std::unique_ptr<platform::Signal<>> _onVectorContentConvertionCompleted;

@@ -36,9 +36,13 @@ std::uint32_t mixRgb(std::uint32_t from, std::uint32_t to, double t) {
 }  // namespace
 
 Layer::Layer(platform::Context& context, unsigned width, unsigned height)
+    : Layer(context, width, height,
+            platform::Surface(static_cast<int>(width), static_cast<int>(height))) {}
+
+Layer::Layer(platform::Context& context, unsigned width, unsigned height,
+             platform::Surface working)
     : _context(context), _width(width), _height(height) {
-  _workingBmp = std::make_shared<platform::Bitmap>(
-      platform::Surface(static_cast<int>(width), static_cast<int>(height)));
+  _workingBmp = std::make_shared<platform::Bitmap>(std::move(working));
   addChild(_workingBmp);
 }
 
@@ -58,6 +62,7 @@ LayerRaster Layer::rasterise(const platform::ArtElement& shape, int width, int h
     raster.mask = platform::outerGlow(raster.background, MASK_GLOW_COLOR, MASK_GLOW_ALPHA,
                                       MASK_GLOW_BLUR, MASK_GLOW_BLUR, MASK_GLOW_STRENGTH,
                                       MASK_GLOW_PASSES);
+    raster.working = platform::Surface(width, height);
   } else {
     raster.working = platform::Surface(width, height);
     shape.render(raster.working, scale);
@@ -76,10 +81,11 @@ void Layer::setShape(LayerRaster raster, platform::Point offset) {
     addChildAt(_bkgnBmp, 0);
   } else {
     _maskBmd.emplace(w, h);
-    if (_workingBmp) {
-      _workingBmp->setSurface(std::move(raster.working));
-      _workingBmp->invalidate();
-    }
+  }
+  // An empty working surface stays as it is (the layer may have been made with it).
+  if (_workingBmp && !raster.working.empty() && raster.working.width() == w &&
+      raster.working.height() == h) {
+    _workingBmp->setSurface(std::move(raster.working));
   }
 }
 

@@ -44,6 +44,8 @@ class Layer : public platform::Container {
   /// A layer of width x height pixels with an empty working surface shown by the working
   /// image (its first child). The context gives the tweens of the pulse.
   Layer(platform::Context& context, unsigned width, unsigned height);
+  /// The same with a working surface made beforehand (of width x height, empty).
+  Layer(platform::Context& context, unsigned width, unsigned height, platform::Surface working);
   ~Layer() override;
 
   /// Turns one element of the picture's art into background, mask and working surface and

@@ -25,6 +25,7 @@ PictureRasteriser::Result PictureRasteriser::draw(const std::filesystem::path& a
   Result result;
   auto document = std::make_shared<platform::SvgDocument>();
   if (!document->loadFile(artFile)) return result;
+  result.document = document;
   const platform::ArtElement content =
       platform::ArtElement::firstGroupOf(document).firstGroupChild();
   if (!content.valid()) return result;
@@ -44,12 +45,18 @@ PictureRasteriser::Result PictureRasteriser::draw(const std::filesystem::path& a
   return result;
 }
 
+PictureRasteriser::Result& PictureRasteriser::result() {
+  if (!result_) result_ = pending_.valid() ? pending_.get() : Result{};
+  return *result_;
+}
+
+std::shared_ptr<const platform::SvgDocument> PictureRasteriser::document() {
+  return result().document;
+}
+
 std::optional<LayerRaster> PictureRasteriser::take(int index, int width, int height,
                                                    const PictureLayout& layout) {
-  if (!result_) {
-    if (!pending_.valid()) return std::nullopt;
-    result_ = pending_.get();
-  }
+  result();
   if (result_->layout.scale != layout.scale || result_->layout.origin != layout.origin) {
     return std::nullopt;
   }

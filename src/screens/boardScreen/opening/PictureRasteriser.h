@@ -3,12 +3,17 @@
 #include <filesystem>
 #include <future>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "screens/boardScreen/opening/PictureLayout.h"
 #include "utils/view/LayerRaster.h"
 
 namespace pimora {
+
+namespace platform {
+class SvgDocument;
+}
 
 /// Draws the rasters of a picture's layers (every child of its content group: backgrounds,
 /// glow masks, working images) on a worker thread, from a parse of the art file of its own,
@@ -28,9 +33,14 @@ class PictureRasteriser {
   /// when the file could not be drawn, when that child has no raster, when the size or the
   /// layout differ, or when it was already taken.
   std::optional<LayerRaster> take(int index, int width, int height, const PictureLayout& layout);
+  /// The document the worker drew from, every element it measured remembered (so the layers
+  /// can be built from it without measuring again); waits for the worker. Null when the file
+  /// could not be read. Only this thread uses it once the worker is done.
+  std::shared_ptr<const platform::SvgDocument> document();
 
  private:
   struct Result {
+    std::shared_ptr<const platform::SvgDocument> document;
     PictureLayout layout;
     struct Entry {
       int width = 0;
@@ -40,6 +50,9 @@ class PictureRasteriser {
     std::map<int, Entry> layers;
   };
   static Result draw(const std::filesystem::path& artFile, double width, double height, double k);
+
+  /// The worker's result, waited for on first use.
+  Result& result();
 
   std::future<Result> pending_;
   std::optional<Result> result_;
