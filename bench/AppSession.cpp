@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
-#include <cstdio>
-#include <cstdlib>
 
 #include "Pimora.h"
 #include "model/enum/References.h"
@@ -136,12 +134,8 @@ AppSession::~AppSession() {
 double AppSession::frame() {
   const double begin = threadCpuMs();
   context_->scheduler().step(kFrameMs);
-  const double mid = threadCpuMs();
   renderer_.renderStage(context_->stage());
-  const double end = threadCpuMs();
-  static const bool trace = std::getenv("PIMORA_BENCH_TRACE") != nullptr;
-  if (trace && end - begin > 20) std::fprintf(stderr, "TRACE frame step %.1f render %.1f\n", mid - begin, end - mid);
-  return end - begin;
+  return threadCpuMs() - begin;
 }
 
 bool AppSession::runUntil(const std::function<bool()>& done, int limit) {

@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -52,7 +53,11 @@ void reportFrames(benchmark::State& state, std::vector<double>& framesMs) {
 }
 
 bool countingEveryMalloc(benchmark::State& state) {
-  if (pimora::test::countsCAllocations()) return true;
+  const std::uint64_t before = pimora::test::allocationCount();
+  void* block = std::malloc(64);
+  benchmark::DoNotOptimize(block);
+  std::free(block);
+  if (pimora::test::countsCAllocations() && pimora::test::allocationCount() > before) return true;
   state.SkipWithError("this build does not count the C libraries' allocations");
   return false;
 }

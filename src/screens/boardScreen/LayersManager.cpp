@@ -146,10 +146,11 @@ void LayersManager::prepareVectorContent(const ContentVOPtr& contentVO) {
       !platform::files::safeChildName(fileName)) {
     return;
   }
+  const auto file = _context.paths().assets / FilesManager::PICTURES_FOLDER / fileName;
+  if (!platform::files::fileExists(file)) return;  // addVectorContent says nothing either
   _preparedName = contentVO->name;
-  _rasteriser = std::make_unique<PictureRasteriser>(
-      _context.paths().assets / FilesManager::PICTURES_FOLDER / fileName, _width, _height,
-      ScaleManager::contentScaleFactor());
+  _rasteriser = std::make_unique<PictureRasteriser>(file, _width, _height,
+                                                    ScaleManager::contentScaleFactor());
 }
 
 LayerPtr LayersManager::_makeLayer(const platform::ArtElement& element, int index,
