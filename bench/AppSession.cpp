@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 
@@ -132,10 +133,15 @@ AppSession::~AppSession() {
 }
 
 double AppSession::frame() {
+  const auto wallBegin = std::chrono::steady_clock::now();
   const double begin = threadCpuMs();
   context_->scheduler().step(kFrameMs);
   renderer_.renderStage(context_->stage());
-  return threadCpuMs() - begin;
+  const double cpu = threadCpuMs() - begin;
+  lastWallMs_ =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallBegin)
+          .count();
+  return cpu;
 }
 
 bool AppSession::runUntil(const std::function<bool()>& done, int limit) {

@@ -52,6 +52,8 @@ class AppSession {
 
   /// One frame: scheduler step and composition of the stage. Returns its CPU time in ms.
   double frame();
+  /// The wall-clock time of the last frame in ms (it also counts waits for worker threads).
+  double lastFrameWallMs() const { return lastWallMs_; }
   /// Runs frames until `done` holds or `limit` frames have run; false when the limit was hit.
   bool runUntil(const std::function<bool()>& done, int limit = 1200);
 
@@ -86,6 +88,7 @@ class AppSession {
   platform::Renderer renderer_;
   platform::Point strokeCentre_;
   double strokeRadius_ = 0;
+  double lastWallMs_ = 0;
 };
 
 }  // namespace bench

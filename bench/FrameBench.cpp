@@ -12,7 +12,10 @@
 //   blinks twinkling and the active region's pulse, composed through the real renderer.
 // - BM_OpenPictureWorstFrame: the longest frame from the tap on a thumbnail in the gallery
 //   to the first frame in which the board takes a stroke, with the real catalogue, strings
-//   and saved work of the picture. The iteration's time is that worst frame.
+//   and saved work of the picture. The iteration's time is that worst frame (CPU time);
+//   worst_wall_ms is the longest in wall-clock time, waits for worker threads included;
+//   first_open_worst_ms the longest CPU frame of the session's first opening (which also
+//   reads the board's own art for the first time, and has no saved work yet).
 // - BM_TransitionFrame: each frame of the hand-over from the board (a painted picture) to
 //   the gallery with its real thumbnails, or from a tap in the gallery to the board slid in.
 //
@@ -21,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -162,6 +166,8 @@ std::shared_ptr<pimora::ThumbButton> thumbToOpen(AppSession& session, const std:
 struct GalleryWithWork {
   std::unique_ptr<AppSession> session;
   std::string picture;
+  /// The longest frame of the session's first opening (nothing drawn or read before it).
+  double firstOpenWorstMs = 0;
 
   GalleryWithWork(benchmark::State& state, int width, int height) {
     const std::string best = AppSession::pictureWithMostRegions();
@@ -172,7 +178,10 @@ struct GalleryWithWork {
       return;
     }
     picture = thumb->contentVO()->className;
-    if (!open()) {
+    std::vector<double> first;
+    const bool opened = open(&first);
+    firstOpenWorstMs = pimora::bench::summarise(first).worst;
+    if (!opened) {
       state.SkipWithError("the board did not open the picture");
       return;
     }
@@ -187,13 +196,14 @@ struct GalleryWithWork {
 
   /// Taps the picture's thumbnail and runs until the board takes strokes; the frames' times
   /// go to `frames` when given.
-  bool open(std::vector<double>* frames = nullptr) {
+  bool open(std::vector<double>* frames = nullptr, double* worstWallMs = nullptr) {
     const auto thumb = session->thumbOf(picture);
     if (!thumb) return false;
     session->tap(*thumb);
     for (int i = 0; i < 1200 && !session->boardPaintable(); ++i) {
       const double ms = session->frame();
       if (frames) frames->push_back(ms);
+      if (worstWallMs) *worstWallMs = std::max(*worstWallMs, session->lastFrameWallMs());
     }
     return session->boardPaintable();
   }
@@ -215,9 +225,10 @@ void BM_OpenPictureWorstFrame(benchmark::State& state, int width, int height) {
   if (!scene.session || scene.picture.empty() || !scene.session->gallery()) return;
   std::vector<double> worstFrames;
   std::vector<double> frames;
+  double worstWall = 0;
   for (auto _ : state) {
     frames.clear();
-    if (!scene.open(&frames)) {
+    if (!scene.open(&frames, &worstWall)) {
       state.SkipWithError("the board did not open the picture");
       return;
     }
@@ -234,6 +245,9 @@ void BM_OpenPictureWorstFrame(benchmark::State& state, int width, int height) {
   const std::size_t opened = frames.size();
   reportFrames(state, worstFrames);
   state.counters["frames_to_paintable"] = static_cast<double>(opened);
+  // Wall-clock time also holds waits for the worker drawing the layers' rasters.
+  state.counters["worst_wall_ms"] = worstWall;
+  state.counters["first_open_worst_ms"] = scene.firstOpenWorstMs;
 }
 
 enum class HandOver { BoardToGallery, GalleryToBoard };
