@@ -1,10 +1,13 @@
 // Cost of one painting frame of glitter in normal mode with the speed-up: the particle
-// emitter asked for 30 grains a frame from its pool of 150, every grain in flight advanced,
-// and every landed grain stamped into a full-screen layer through the layer's mask. One
-// iteration paints for 10 seconds of virtual time (600 frames at 60 a second); "frame" is
-// the cost per frame and "allocs_per_frame" counts operator new calls per frame after the
-// stroke's first second; "allocs_first_second" counts those of that first second, when the
-// board's child list grows to hold the grains in flight.
+// emitter asked for 30 grains a frame from its pool of 150 (the board's numbers), every grain
+// in flight advanced, and every landed grain stamped into a full-screen layer through the
+// layer's mask. A grain flies about seven frames, so the pool runs dry and about 21 grains
+// are emitted and land a frame, not 30: "landed_per_frame" says how many. One iteration
+// paints for 10 seconds of virtual time (600 frames at 60 a second); "frame" is the cost per
+// frame and "allocs_per_frame" counts every allocation per frame (the C libraries' too)
+// after the stroke's first second; "allocs_first_second" counts those of that first second,
+// when the board's child list grows to hold the grains in flight. The rendered case composes
+// the board under the glitter too: an opaque picture and the layer the grains land in.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -17,6 +20,7 @@
 #include <string>
 
 #include "platform/app/Context.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/Container.h"
 #include "platform/display/Renderer.h"
 #include "platform/raster/Surface.h"
@@ -40,7 +44,7 @@ constexpr int kHeight = 1280;
 constexpr double kFrameMs = 1000.0 / 60;
 constexpr int kFramesPerStroke = 600;  // 10 seconds
 constexpr unsigned kPool = 150;
-constexpr double kPerRequest = 30;  // trunc(8 x 3.8)
+constexpr double kRequestedPerFrame = 30;  // trunc(8 x 3.8); the pool lets ~21 fly
 constexpr double kParticleSize = 6;
 
 /// A board: a context on a fixed 720 x 1280 device, a picture layer with its mask, and the
@@ -51,7 +55,11 @@ struct PaintingBoard {
   std::unique_ptr<platform::Context> context;
   platform::ContainerPtr board = std::make_shared<platform::Container>();
   std::shared_ptr<ParticlesEmiter> emitter = std::make_shared<ParticlesEmiter>();
-  platform::Surface layer{kWidth, kHeight};
+  std::shared_ptr<platform::Bitmap> picture = std::make_shared<platform::Bitmap>(
+      platform::Surface::filled(kWidth, kHeight, 0xFFF4EEE2));
+  std::shared_ptr<platform::Bitmap> region =
+      std::make_shared<platform::Bitmap>(platform::Surface(kWidth, kHeight));
+  platform::Surface& layer = region->surface();
   platform::Surface mask = platform::Surface::filled(kWidth, kHeight, 0xFFFFFFFF);
   platform::Renderer renderer;
   std::uint64_t landed = 0;
@@ -67,10 +75,15 @@ struct PaintingBoard {
         std::make_unique<platform::FixedDevice>(screen, platform::Rect{0, 0, kWidth, kHeight}),
         kWidth, kHeight, 7);
     context->stage().addChild(board);
+    // The board under the glitter: the picture, then the region the grains land in.
+    picture->setOpaque(true);
+    board->addChild(picture);
+    board->addChild(region);
     board->addChild(emitter);
-    emitter->setNumberParticlesGeneratedByOnceClick(kPerRequest);
+    emitter->setNumberParticlesGeneratedByOnceClick(kRequestedPerFrame);
     emitter->setDeadParticleCallback([this](const platform::Surface& image, platform::Point p) {
       platform::copyOverMasked(image, layer, static_cast<int>(p.x), static_cast<int>(p.y), mask);
+      region->invalidate();
       ++landed;
     });
     ColorsArray shades;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/display/Clip.h"
 #include "platform/raster/Surface.h"
@@ -32,6 +33,9 @@ class ArtLibrary {
   /// The whole piece rasterised at a scale (width and height rounded up);
   /// an empty surface when missing.
   Surface render(std::string_view piece, double scale);
+  /// The same raster, drawn once per piece and scale and kept: later calls return a copy
+  /// (a copy of the pixels costs far less than drawing a full-screen piece again).
+  Surface renderKept(std::string_view piece, double scale);
   /// The piece's parsed document (shared with the nodes drawn from it); null when missing.
   std::shared_ptr<const SvgDocument> documentOf(std::string_view piece);
 
@@ -40,6 +44,8 @@ class ArtLibrary {
   std::filesystem::path dir_;
   /// Loaded pieces; a null entry remembers a piece that failed (it was logged once).
   std::map<std::string, std::shared_ptr<SvgDocument>, std::less<>> documents_;
+  /// Rasters kept by renderKept, by piece and scale.
+  std::map<std::pair<std::string, double>, Surface> rasters_;
 };
 
 }  // namespace pimora::platform

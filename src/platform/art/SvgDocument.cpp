@@ -148,6 +148,7 @@ void SvgDocument::reset() {
   xml_.reset();
   ids_.clear();
   generated_.clear();
+  bounds_.clear();
   size_ = {};
   viewBox_ = {};
   failed_ = false;
@@ -368,6 +369,14 @@ bool SvgDocument::renderElement(std::string_view id, Surface& target,
 Rect SvgDocument::layerBounds(std::string_view id) const {
   const pugi::xml_node node = element(id);
   if (!handle_ || !node) return {};
+  const auto cached = bounds_.find(node.internal_object());
+  if (cached != bounds_.end()) return cached->second;
+  const Rect box = measureLayer(node, id);
+  bounds_.emplace(node.internal_object(), box);
+  return box;
+}
+
+Rect SvgDocument::measureLayer(pugi::xml_node node, std::string_view id) const {
   // A plain group is measured as the union of its parts, so that a straight line inside it
   // (see straightLineInk) cannot stretch it; groups with effects are measured whole.
   if (isPlainGroup(node)) {
@@ -391,7 +400,7 @@ Rect SvgDocument::layerBounds(std::string_view id) const {
               std::string(error.message()));
     return {};
   }
-  if (straightLineBoxIsWrong(element(id), logical)) return straightLineInk(ink, logical);
+  if (straightLineBoxIsWrong(node, logical)) return straightLineInk(ink, logical);
   return Rect{ink.x, ink.y, ink.width, ink.height};
 }
 

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/core/Geometry.h"
@@ -69,12 +70,15 @@ class SvgDocument {
   /// box mapped back when transforms rotate); empty when missing or nothing is drawn.
   Rect elementBounds(std::string_view id) const;
   /// The element's ink box in document coordinates; empty when missing or nothing is drawn.
+  /// Measured once per element (librsvg measures by drawing); later calls read the result.
   Rect layerBounds(std::string_view id) const;
   /// Draws the whole document at a scale with its top-left corner at the surface origin.
   bool renderDocument(Surface& target, double scale) const;
 
  private:
   bool finishLoad(std::string_view source);
+  /// Asks librsvg for the ink box of an element (no cache).
+  Rect measureLayer(pugi::xml_node node, std::string_view id) const;
   void assignIds();
   void computeSize();
   void reset();
@@ -88,6 +92,8 @@ class SvgDocument {
   std::string source_;
   std::map<std::string, pugi::xml_node, std::less<>> ids_;
   std::unordered_set<const void*> generated_;
+  /// Ink boxes measured so far, by element; the document does not change once loaded.
+  mutable std::unordered_map<const void*, Rect> bounds_;
 };
 
 }  // namespace pimora::platform

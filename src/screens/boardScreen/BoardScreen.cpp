@@ -196,6 +196,7 @@ void BoardScreen::_init() {
                                                    ScaleManager::stageHeight());
   addChild(_layersManager);
   _layersManager->setChangeRecorder(&_undoHistory);
+  _preparePicture();
 
   _setupEmiters();
   _celebration = std::make_unique<Celebration>(*_context(), _blinksCont, _fireworksEmiter);
@@ -647,6 +648,17 @@ void BoardScreen::_startAgain() {
 }
 
 // --- Opening ------------------------------------------------------------------------------
+
+void BoardScreen::_preparePicture() {
+  // The picture's rasters are drawn on a worker while the screen slides in.
+  if (!_intent) return;
+  const auto object = _intent->getSerializableExtraData(kPayload);
+  if (!object) return;
+  const HomePayloadVO payload = HomePayloadVO::fromObject(*object);
+  if (!payload.contentClassName) return;
+  _layersManager->prepareVectorContent(
+      ContentManager::getContentByClassName(*payload.contentClassName));
+}
 
 void BoardScreen::_transitionInCompleteHandler() {
   Screen::_transitionInCompleteHandler();

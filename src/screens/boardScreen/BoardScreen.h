@@ -153,6 +153,8 @@ class BoardScreen : public Screen {
   void _startAgain();
 
   // --- Opening ---------------------------------------------------------------------
+  /// Has the layers manager start drawing the rasters of the picture the intent names.
+  void _preparePicture();
   void _layersManager_vectorContentConvertionCompletedHandler();
   void _layersManager_allImagesLoadCompletedHandler();
   void _setupBoardAfterLoading();

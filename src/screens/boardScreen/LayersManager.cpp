@@ -5,12 +5,14 @@
 #include <utility>
 
 #include "platform/anim/Ease.h"
+#include "platform/art/SvgDocument.h"
 #include "platform/app/Context.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
 #include "platform/input/GestureEvent.h"
 #include "platform/input/PointerEvent.h"
 #include "platform/raster/SurfaceOps.h"
+#include "platform/storage/Files.h"
 #include "screens/boardScreen/model/enum/LayerName.h"
 #include "utils/managers/BlinksManager.h"
 #include "utils/managers/ContentManager.h"
@@ -118,6 +120,24 @@ void LayersManager::addVectorContent(const ContentVOPtr& contentVO) {
   if (!contentVO) return;
   _contentVO = contentVO;
   std::weak_ptr<platform::DisplayObject> weak = weak_from_this();
+  if (_rasteriser && _preparedName == contentVO->name) {
+    // Built on the next tick, as from the files manager, from the document the rasteriser
+    // read and measured; the files manager reads the file when the rasteriser could not.
+    _preparedBuild = _context.scheduler().setTimeout(0, [weak, contentVO] {
+      auto self = std::static_pointer_cast<LayersManager>(weak.lock());
+      if (!self || self->disposed() || !self->_rasteriser) return;
+      if (auto document = self->_rasteriser->document()) {
+        const platform::ArtElement root = platform::ArtElement::firstGroupOf(document);
+        if (root.valid()) {
+          self->buildLayers(contentVO, root);
+          return;
+        }
+      }
+      self->_rasteriser.reset();
+      self->addVectorContent(contentVO);
+    });
+    return;
+  }
   FilesManager::loadSwf(
       contentVO->name,
       [weak, contentVO](const platform::ArtElement& root) {
@@ -130,15 +150,42 @@ void LayersManager::addVectorContent(const ContentVOPtr& contentVO) {
       });
 }
 
-LayerPtr LayersManager::_makeLayer(const platform::ArtElement& element, const std::string& name,
-                                   double s, platform::Point o) {
+void LayersManager::prepareVectorContent(const ContentVOPtr& contentVO) {
+  if (!contentVO || !_layers_dic.empty()) return;
+  const std::string fileName = contentVO->name + FilesManager::ART_EXTENSION;
+  if (!platform::files::safeChildName(contentVO->name) ||
+      !platform::files::safeChildName(fileName)) {
+    return;
+  }
+  const auto file = _context.paths().assets / FilesManager::PICTURES_FOLDER / fileName;
+  if (!platform::files::fileExists(file)) return;  // addVectorContent says nothing either
+  _preparedName = contentVO->name;
+  _rasteriser = std::make_unique<PictureRasteriser>(file, _width, _height,
+                                                    ScaleManager::contentScaleFactor());
+}
+
+LayerPtr LayersManager::_makeLayer(const platform::ArtElement& element, int index,
+                                   const std::string& name, const PictureLayout& layout) {
+  const double s = layout.scale;
+  const platform::Point o = layout.origin;
   const platform::Rect bounds = element.boundsInParent();
   const platform::Point at = element.position();
-  const auto w = static_cast<unsigned>(std::max(0.0, trunc(bounds.width * s)));
-  const auto h = static_cast<unsigned>(std::max(0.0, trunc(bounds.height * s)));
-  auto layer = std::make_shared<Layer>(_context, w, h);
+  const auto w = static_cast<unsigned>(layout.pixels(bounds.width));
+  const auto h = static_cast<unsigned>(layout.pixels(bounds.height));
+  std::optional<LayerRaster> drawn;
+  if (_rasteriser) {
+    drawn = _rasteriser->take(index, static_cast<int>(w), static_cast<int>(h), layout);
+  }
+  auto layer = drawn && !drawn->working.empty()
+                   ? std::make_shared<Layer>(_context, w, h, std::move(drawn->working))
+                   : std::make_shared<Layer>(_context, w, h);
   layer->setName(name);
-  layer->addShape(element, s, platform::Point{o.x + at.x * s, o.y + at.y * s});
+  const platform::Point offset{o.x + at.x * s, o.y + at.y * s};
+  if (drawn) {
+    layer->setShape(std::move(*drawn), offset);
+  } else {
+    layer->addShape(element, s, offset);
+  }
   return layer;
 }
 
@@ -148,20 +195,16 @@ void LayersManager::buildLayers(const ContentVOPtr& contentVO, const platform::A
   if (!content.valid()) return;
   _contentVO = contentVO;
   _contentName = contentVO->name;
+  // Rasters drawn ahead for another picture are of no use.
+  if (_rasteriser && _preparedName != contentVO->name) _rasteriser.reset();
 
   const double k = ScaleManager::contentScaleFactor();
   const double W = _width;
   const double H = _height;
-  const platform::Rect area = content.ownBounds();
-  const double m = trunc((H - trunc(area.height * k)) / 2);
-  const double limit = trunc(230 * k);
-  double s = m < limit ? k * m / limit : k;
-  // Art as tall as the view or taller leaves no margin: fit it into the view instead.
-  if (!(s > 0) && area.width > 0 && area.height > 0) s = std::min(W / area.width, H / area.height);
-  if (!(s > 0) || !std::isfinite(s)) return;
-  const platform::Point o{(W - area.width * s) / 2, (H - area.height * s) / 2};
-  _pictureScale = s;
-  _pictureOrigin = o;
+  const PictureLayout layout = PictureLayout::of(content.ownBounds(), W, H, k);
+  if (!layout.valid()) return;
+  _pictureScale = layout.scale;
+  _pictureOrigin = layout.origin;
 
   const int n = content.numChildren();
   const std::uint32_t global1 =
@@ -170,7 +213,7 @@ void LayersManager::buildLayers(const ContentVOPtr& contentVO, const platform::A
       contentVO->globalFlashlightColor2.value_or(ContentVO::FLASHLIGHT_COLOR_2);
 
   if (n >= 1) {
-    LayerPtr preview = _makeLayer(content.childAt(0), std::string(LayerName::PREVIEW), s, o);
+    LayerPtr preview = _makeLayer(content.childAt(0), 0, std::string(LayerName::PREVIEW), layout);
     preview->setAlpha(PREVIEW_ALPHA);
     preview->flashlightColor1 = global1;
     preview->flashlightColor2 = global2;
@@ -179,7 +222,8 @@ void LayersManager::buildLayers(const ContentVOPtr& contentVO, const platform::A
   }
   const ColorVOList& palette = contentVO->colorPalette();
   for (int c = 1; c <= n - 2; ++c) {
-    LayerPtr region = _makeLayer(content.childAt(n - 1 - c), LayerName::shapeName(c), s, o);
+    LayerPtr region =
+        _makeLayer(content.childAt(n - 1 - c), n - 1 - c, LayerName::shapeName(c), layout);
     const ColorVOPtr color =
         static_cast<std::size_t>(c - 1) < palette.size() ? palette[c - 1] : nullptr;
     region->flashlightColor1 = color ? color->flashColor.value_or(global1) : global1;
@@ -189,7 +233,8 @@ void LayersManager::buildLayers(const ContentVOPtr& contentVO, const platform::A
     _layers_dic.emplace(region->name(), region);
   }
   const auto bandHeight = static_cast<unsigned>(std::max(0.0, trunc(H - 330 * k)));
-  _blinkLayer = std::make_shared<Layer>(_context, _width, bandHeight);
+  // The blink layer drops its working surface at once: it is made without one.
+  _blinkLayer = std::make_shared<Layer>(_context, _width, bandHeight, platform::Surface());
   _blinkLayer->setName(std::string(LayerName::BLINK));
   _blinkLayer->setPosition(0, trunc(180 * k));
   _blinkLayer->checkMask = false;
@@ -207,6 +252,7 @@ void LayersManager::buildLayers(const ContentVOPtr& contentVO, const platform::A
 
   _origRect = platform::Rect{x(), y(), W * scaleX(), H * scaleY()};
   setChangeRecorder(_recorder);
+  _rasteriser.reset();
   onVectorContentConvertionCompleted().dispatch();
 }
 
@@ -565,6 +611,8 @@ void LayersManager::dispose() {
   if (const LayerPtr preview = layer(LayerName::PREVIEW)) preview->dispose();
   for (const ParticleAnimNoMcPtr& stamp : _stamps) stamp->dispose();
   _stamps.clear();
+  _preparedBuild.disconnect();
+  _rasteriser.reset();
   if (_slideTween) _slideTween->kill();
   if (_fadeTween) _fadeTween->kill();
   _activeLayer.reset();

@@ -20,6 +20,8 @@
 #include "screens/boardScreen/emiters/particles/ParticleAnimNoMc.h"
 #include "screens/boardScreen/model/vo/LayerContentVO.h"
 #include "utils/managers/FilesManager.h"
+#include "screens/boardScreen/opening/PictureLayout.h"
+#include "screens/boardScreen/opening/PictureRasteriser.h"
 #include "utils/view/AbstractSprite.h"
 #include "utils/view/Layer.h"
 
@@ -66,6 +68,10 @@ class LayersManager : public AbstractSprite {
   /// Has the files manager load the picture's art file and builds the layers from it. A
   /// missing or unreadable art file builds nothing and signals onVectorContentFailed.
   void addVectorContent(const ContentVOPtr& contentVO);
+  /// Starts drawing the picture's layer rasters on a worker thread, so that building the
+  /// layers later (addVectorContent) only takes them. Optional: without it the layers draw
+  /// their rasters when they are built.
+  void prepareVectorContent(const ContentVOPtr& contentVO);
   /// Builds the layers from an art root (the art file's first group) for the picture.
   void buildLayers(const ContentVOPtr& contentVO, const platform::ArtElement& root);
   /// Fades the view in: opacity 0 to 1 over 1 s, linear, after 0.75 s.
@@ -144,8 +150,10 @@ class LayersManager : public AbstractSprite {
   void _removeEventListeners() override;
 
  private:
-  LayerPtr _makeLayer(const platform::ArtElement& element, const std::string& name, double s,
-                      platform::Point o);
+  /// The layer of the content's child `index`, its rasters taken from the rasteriser when
+  /// it drew them for the same layout.
+  LayerPtr _makeLayer(const platform::ArtElement& element, int index, const std::string& name,
+                      const PictureLayout& layout);
   void _zoomHandler(platform::GestureEvent& event);
   void _panHandler(platform::GestureEvent& event);
   void _stage_pointerMoveHandler(platform::PointerEvent& event);
@@ -184,6 +192,11 @@ class LayersManager : public AbstractSprite {
   platform::TweenPtr _fadeTween;
   /// The fill's stamps, made on the first fill and reused.
   std::vector<ParticleAnimNoMcPtr> _stamps;
+  /// The rasters being drawn ahead for the picture (prepareVectorContent); null when none.
+  std::unique_ptr<PictureRasteriser> _rasteriser;
+  std::string _preparedName;
+  /// The next tick's build from the prepared document.
+  platform::Connection _preparedBuild;
   platform::Connection _allImagesLoadedConnection;
   platform::Connection _allImagesSavedConnection;
   std::unique_ptr<platform::Signal<>> _onVectorContentConvertionCompleted;

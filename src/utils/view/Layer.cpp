@@ -37,30 +37,56 @@ std::uint32_t mixRgb(std::uint32_t from, std::uint32_t to, double t) {
 }  // namespace
 
 Layer::Layer(platform::Context& context, unsigned width, unsigned height)
+    : Layer(context, width, height,
+            platform::Surface(static_cast<int>(width), static_cast<int>(height))) {}
+
+Layer::Layer(platform::Context& context, unsigned width, unsigned height,
+             platform::Surface working)
     : _context(context), _width(width), _height(height) {
-  _workingBmp = std::make_shared<platform::Bitmap>(
-      platform::Surface(static_cast<int>(width), static_cast<int>(height)));
+  _workingBmp = std::make_shared<platform::Bitmap>(std::move(working));
   addChild(_workingBmp);
 }
 
 Layer::~Layer() { _stopPulse(); }
 
 void Layer::addShape(const platform::ArtElement& shape, double scale, platform::Point offset) {
+  setShape(rasterise(shape, static_cast<int>(_width), static_cast<int>(_height), scale), offset);
+}
+
+LayerRaster Layer::rasterise(const platform::ArtElement& shape, int width, int height,
+                             double scale) {
+  LayerRaster raster;
+  if (shape.numChildren() > 0) {
+    raster.hasBackground = true;
+    raster.background = platform::Surface(width, height);
+    shape.childAt(0).render(raster.background, scale);
+    raster.mask = platform::outerGlow(raster.background, MASK_GLOW_COLOR, MASK_GLOW_ALPHA,
+                                      MASK_GLOW_BLUR, MASK_GLOW_BLUR, MASK_GLOW_STRENGTH,
+                                      MASK_GLOW_PASSES);
+    raster.working = platform::Surface(width, height);
+  } else {
+    raster.working = platform::Surface(width, height);
+    shape.render(raster.working, scale);
+  }
+  return raster;
+}
+
+void Layer::setShape(LayerRaster raster, platform::Point offset) {
   setPosition(offset.x, offset.y);
   const int w = static_cast<int>(_width);
   const int h = static_cast<int>(_height);
-  _maskBmd.emplace(w, h);
-  if (shape.numChildren() > 0) {
-    platform::Surface background(w, h);
-    shape.childAt(0).render(background, scale);
-    _maskBmd = platform::outerGlow(background, MASK_GLOW_COLOR, MASK_GLOW_ALPHA, MASK_GLOW_BLUR,
-                                   MASK_GLOW_BLUR, MASK_GLOW_STRENGTH, MASK_GLOW_PASSES);
+  if (raster.hasBackground) {
+    _maskBmd = std::move(raster.mask);
     if (_bkgnBmp) removeChild(_bkgnBmp.get());
-    _bkgnBmp = std::make_shared<platform::Bitmap>(std::move(background));
+    _bkgnBmp = std::make_shared<platform::Bitmap>(std::move(raster.background));
     addChildAt(_bkgnBmp, 0);
-  } else if (_workingBmp) {
-    shape.render(_workingBmp->surface(), scale);
-    _workingBmp->invalidate();
+  } else {
+    _maskBmd.emplace(w, h);
+  }
+  // An empty working surface stays as it is (the layer may have been made with it).
+  if (_workingBmp && !raster.working.empty() && raster.working.width() == w &&
+      raster.working.height() == h) {
+    _workingBmp->setSurface(std::move(raster.working));
   }
 }
 

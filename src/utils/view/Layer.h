@@ -13,6 +13,7 @@
 #include "platform/display/Container.h"
 #include "platform/raster/Surface.h"
 #include "screens/boardScreen/emiters/particles/Blink.h"
+#include "utils/view/LayerRaster.h"
 
 namespace pimora {
 
@@ -45,6 +46,8 @@ class Layer : public platform::Container {
   /// A layer of width x height pixels with an empty working surface shown by the working
   /// image (its first child). The context gives the tweens of the pulse.
   Layer(platform::Context& context, unsigned width, unsigned height);
+  /// The same with a working surface made beforehand (of width x height, empty).
+  Layer(platform::Context& context, unsigned width, unsigned height, platform::Surface working);
   ~Layer() override;
 
   /// Turns one element of the picture's art into background, mask and working surface and
@@ -53,6 +56,12 @@ class Layer : public platform::Container {
   /// after the outer glow, the mask; the working surface stays empty. Without children: the
   /// mask stays empty and the whole element is drawn into the working surface.
   void addShape(const platform::ArtElement& shape, double scale, platform::Point offset);
+  /// The pixels addShape draws for a layer of width x height: pure drawing, so that it may
+  /// run away from the display tree (a worker thread with its own document).
+  static LayerRaster rasterise(const platform::ArtElement& shape, int width, int height,
+                               double scale);
+  /// addShape with the pixels already drawn (rasterise with this layer's size).
+  void setShape(LayerRaster raster, platform::Point offset);
   /// Replaces the mask with a surface of the layer's size: empty when transparent, else opaque
   /// white.
   void addManualyMask(bool transparent);

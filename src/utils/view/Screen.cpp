@@ -57,7 +57,7 @@ void Screen::_drawBkgn(std::uint32_t /*color1*/, std::uint32_t /*color2*/) {
 
   // Rendered at the cover scale so the art stays sharp; the node keeps scale 1.
   if (!_bkgn) _bkgn = std::make_shared<platform::Bitmap>();
-  _bkgn->setSurface(art.render(kBackgroundPiece, scale));
+  _bkgn->setSurface(art.renderKept(kBackgroundPiece, scale));
   if (!contains(_bkgn.get())) addChildAt(_bkgn, 0);
 
   // Whole-pixel placement keeps it crisp; an odd overflow leaves the extra

@@ -55,6 +55,27 @@ TEST(ArtLibrary, RenderRoundsTheScaledSizeUp) {
   EXPECT_TRUE(library.render("piece", 0).empty());
 }
 
+TEST(ArtLibrary, KeptRastersAreCopiesOfOneDrawingPerScale) {
+  ArtLibrary library(PIMORA_TEST_FIXTURES "/art");
+  for (const double scale : {1.0, 0.5, 2.0}) {
+    SCOPED_TRACE(scale);
+    const Surface drawn = library.render("piece", scale);
+    Surface first = library.renderKept("piece", scale);
+    ASSERT_EQ(first.width(), drawn.width());
+    ASSERT_EQ(first.height(), drawn.height());
+    for (int y = 0; y < drawn.height(); y += 7) {
+      for (int x = 0; x < drawn.width(); x += 7) {
+        ASSERT_EQ(first.getPixel(x, y), drawn.getPixel(x, y)) << x << "," << y;
+      }
+    }
+    // Each call hands out a copy: changing one leaves the kept raster as drawn.
+    first.fillRect(Rect{0, 0, 10, 10}, 0xFF123456);
+    const Surface second = library.renderKept("piece", scale);
+    EXPECT_EQ(second.getPixel(5, 5), drawn.getPixel(5, 5));
+  }
+  EXPECT_TRUE(library.renderKept("missing", 1).empty());
+}
+
 TEST(ArtLibrary, MissingAndBrokenPiecesLogOnceAndGiveNothing) {
   ArtLibrary library(PIMORA_TEST_FIXTURES "/art");
   for (const char* piece : {"NoSuchPiece", "malformed", "../art/piece", ""}) {

@@ -10,6 +10,7 @@
 
 #include "app/support/BoardTestSupport.h"
 #include "support/AllocationCounter.h"
+#include "support/ImageCompare.h"
 #include "platform/display/Stage.h"
 #include "platform/input/GestureEvent.h"
 #include "platform/raster/SurfaceOps.h"
@@ -544,6 +545,89 @@ TEST_F(LayersManagerTest, ShowContentFadesInAfterADelay) {
   EXPECT_NEAR(manager->alpha(), 0.5, 0.05);
   scheduler().runFor(600);
   EXPECT_EQ(manager->alpha(), 1);
+}
+
+
+// --- Rasters drawn ahead on a worker ----------------------------------------------------------
+
+struct AheadCase {
+  const char* prepared;  // the picture drawn ahead
+  const char* opened;    // the picture then opened
+  int colors;
+  int width, height;
+};
+
+class LayersAheadTest : public LayersManagerTest,
+                        public ::testing::WithParamInterface<AheadCase> {
+ protected:
+  /// The opened picture's layers, built after drawing `prepared` ahead when given.
+  std::shared_ptr<LayersManager> build(const char* prepared) {
+    const AheadCase c = GetParam();
+    auto manager = std::make_shared<LayersManager>(context(), c.width, c.height);
+    stage().addChild(manager);
+    connections_ += manager->onVectorContentConvertionCompleted().add([this] { ++conversions_; });
+    if (prepared) manager->prepareVectorContent(testing::pictureRecord(prepared, c.colors));
+    manager->addVectorContent(testing::pictureRecord(c.opened, c.colors));
+    scheduler().step(16);
+    return manager;
+  }
+};
+
+void expectSameImage(const platform::BitmapPtr& actual, const platform::BitmapPtr& expected,
+                     const std::string& what) {
+  ASSERT_EQ(actual == nullptr, expected == nullptr) << what;
+  if (actual) {
+    EXPECT_TRUE(test::imagesMatch(actual->surface(), expected->surface(), 0, what));
+  }
+}
+
+TEST_P(LayersAheadTest, LayersBuiltFromRastersDrawnAheadAreThoseDrawnWhenBuilt) {
+  const AheadCase c = GetParam();
+  open(c.width, c.height);
+  BlinksManager::generateBlinks(context(), {0xFFFFFF});
+  const auto plain = build(nullptr);
+  ASSERT_EQ(conversions_, 1);
+  std::vector<LayerPtr> expected;
+  for (const auto& child : plain->layersCont()->children()) {
+    expected.push_back(std::static_pointer_cast<Layer>(child));
+  }
+  const auto ahead = build(c.prepared);
+  ASSERT_EQ(conversions_, 2);
+  ASSERT_EQ(ahead->layersCont()->numChildren(), static_cast<int>(expected.size()));
+  for (const LayerPtr& want : expected) {
+    const LayerPtr got = ahead->layer(want->name());
+    ASSERT_TRUE(got) << want->name();
+    EXPECT_EQ(got->x(), want->x()) << want->name();
+    EXPECT_EQ(got->y(), want->y()) << want->name();
+    EXPECT_EQ(got->layerWidth(), want->layerWidth()) << want->name();
+    EXPECT_EQ(got->layerHeight(), want->layerHeight()) << want->name();
+    ASSERT_EQ(got->maskBmd() == nullptr, want->maskBmd() == nullptr) << want->name();
+    if (got->maskBmd()) {
+      EXPECT_TRUE(test::imagesMatch(*got->maskBmd(), *want->maskBmd(), 0, want->name() + "-mask"));
+    }
+    expectSameImage(got->bkgnBmp(), want->bkgnBmp(), want->name() + "-background");
+    expectSameImage(got->workingBmp(), want->workingBmp(), want->name() + "-working");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, LayersAheadTest,
+    ::testing::Values(AheadCase{"squares", "squares", 3, 720, 1280},
+                      AheadCase{"sun", "sun", 3, 720, 1280},
+                      AheadCase{"sun", "sun", 3, 1080, 2340},
+                      // Drawn ahead for another picture: not used, the opened one is drawn.
+                      AheadCase{"sun", "squares", 3, 720, 1280}));
+
+TEST_F(LayersManagerTest, AMissingArtFileDrawnAheadStillBuildsNothingAndNeverSignals) {
+  open(720, 1280);
+  auto manager = std::make_shared<LayersManager>(context(), 720, 1280);
+  stage().addChild(manager);
+  connections_ += manager->onVectorContentConvertionCompleted().add([this] { ++conversions_; });
+  manager->prepareVectorContent(testing::pictureRecord("missing", 3));
+  manager->addVectorContent(testing::pictureRecord("missing", 3));
+  for (int i = 0; i < 5; ++i) scheduler().step(16);
+  EXPECT_EQ(conversions_, 0);
+  EXPECT_EQ(manager->layersCont()->numChildren(), 0);
 }
 
 }  // namespace

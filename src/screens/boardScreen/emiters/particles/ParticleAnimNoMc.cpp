@@ -14,7 +14,8 @@ ParticleAnimNoMc::ParticleAnimNoMc(platform::Context& context, double size, NoSq
     : ParticleAnimAbstract(context, size) {
   randomRotation();
   _scaledAcceleration = ACCELERATION * ScaleManager::contentScaleFactor();
-  setCacheAsBitmap(true);
+  // No bitmap cache: the body turns every frame of the flight, so a cache of the particle
+  // would be redrawn every frame; the renderer draws the small turned body directly.
 }
 
 void ParticleAnimNoMc::randomRotation() { _bitmap->setRotation(_context.random().next() * 360); }

@@ -8,6 +8,7 @@ namespace pimora {
 
 /// A small turned square that falls from the finger and lands 230 x k below where it started
 /// (normal painting, invisible blink carriers, stamps). Constructed white and turned at random.
+/// Drawn straight from its turned body, never from a bitmap cache (it turns every frame).
 class ParticleAnimNoMc : public ParticleAnimAbstract {
  public:
   /// Fall distance in base units.

@@ -44,7 +44,8 @@ TEST_F(ParticleAnimNoMcTest, ConstructedWhiteTurnedAndWithoutBufferedImage) {
     EXPECT_GE(turn, 0);
     EXPECT_LT(turn, 360);
     turns.insert(turn);
-    EXPECT_TRUE(particle.cacheAsBitmap());
+    // It turns every frame of its flight: a bitmap cache would be redrawn every frame.
+    EXPECT_FALSE(particle.cacheAsBitmap());
   }
   EXPECT_EQ(turns.size(), 5u);
 }
