@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/display/Container.h"
+#include "platform/display/DamageList.h"
 #include "platform/input/GestureEvent.h"
 #include "platform/input/PointerEvent.h"
 
@@ -41,6 +42,11 @@ class Stage : public Container {
   bool dispatchPointer(PointerPhase phase, double stageX, double stageY, bool ctrlKey = false);
   /// Dispatches a gesture to the node under its point, bubbling to the stage.
   bool dispatchGesture(GestureEvent event);
+  /// Stage pixels to draw again on the next frame whatever else changed (nodes taken off
+  /// report their last drawn area here); the stage's renderer empties it.
+  void addDamage(const PixelRect& area) { pendingDamage_.add(area); }
+  DamageList& pendingDamage() { return pendingDamage_; }
+
   /// Whether the primary pointer is down.
   bool pointerDown() const { return pointerDown_; }
   Point pointerPosition() const { return pointer_; }
@@ -64,6 +70,7 @@ class Stage : public Container {
   std::vector<PathEntry> path_;
   /// Nested dispatches (a listener dispatching again) use their own path.
   int dispatchDepth_ = 0;
+  DamageList pendingDamage_;
 };
 
 using StagePtr = std::shared_ptr<Stage>;
