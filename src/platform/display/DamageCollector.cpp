@@ -20,6 +20,28 @@ void DamageCollector::collect(Stage& stage, const PixelRect& frame, DamageList& 
   stage.pendingDamage().clear();
 }
 
+int DamageCollector::drawnPieces(const DisplayObject& node) {
+  const Container* container = node.asContainer();
+  if (!container) return 1;
+  int count = node.ownBounds().empty() ? 0 : 1;
+  for (const DisplayObjectPtr& child : container->children()) {
+    if (!child->visible() || child->alpha() <= 0) continue;
+    const bool flat = child->cacheAsBitmap() || child->tint().has_value();
+    count += flat ? 1 : drawnPieces(*child);
+    if (count >= 2) return count;
+  }
+  return count;
+}
+
+bool DamageCollector::drawnAsOne(const DisplayObject& node, const Matrix& m) {
+  if (node.cacheAsBitmap() || (node.tint() && node.tint()->amount > 0) || fadedAsGroup(node)) {
+    return true;
+  }
+  if (!node.clipRect()) return false;
+  const bool rectilinear = (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0);
+  return node.clipShape() == ClipShape::Ellipse || !rectilinear;
+}
+
 PixelRect DamageCollector::area(const Rect& local, const Matrix& m, const PixelRect& view) {
   if (local.empty()) return {};
   const Rect r = m.apply(local);
@@ -31,7 +53,8 @@ PixelRect DamageCollector::area(const Rect& local, const Matrix& m, const PixelR
 PixelRect DamageCollector::clipView(const DisplayObject& node, const Matrix& m,
                                     const PixelRect& view) {
   if (!node.clipRect()) return view;
-  return view.intersected(PixelRect::around(m.apply(*node.clipRect())));
+  // With the bleed: a cached subtree is resampled, clip and all.
+  return area(*node.clipRect(), m, view);
 }
 
 bool DamageCollector::sameLook(const DisplayObject& node, const Matrix& m) {
@@ -39,7 +62,8 @@ bool DamageCollector::sameLook(const DisplayObject& node, const Matrix& m) {
   const std::optional<Tint>& tint = node.tint();
   const bool sameTint =
       tint ? r.tintRgb == tint->rgb && r.tintAmount == tint->amount : !r.tintRgb.has_value();
-  return r.drawn && r.matrix == m && r.alpha == node.alpha() && sameTint;
+  return r.drawn && r.matrix == m && r.alpha == node.alpha() && sameTint &&
+         r.grouped == fadedAsGroup(node);
 }
 
 void DamageCollector::record(DisplayObject& node, const Matrix& m) {
@@ -49,6 +73,7 @@ void DamageCollector::record(DisplayObject& node, const Matrix& m) {
   r.alpha = node.alpha();
   r.tintRgb = node.tint() ? std::optional<std::uint32_t>(node.tint()->rgb) : std::nullopt;
   r.tintAmount = node.tint() ? node.tint()->amount : 0;
+  r.grouped = fadedAsGroup(node);
   r.revision = node.revision();
   node.wholeChanged_ = false;
   node.changedArea_ = {};
@@ -62,13 +87,16 @@ PixelRect DamageCollector::visit(DisplayObject& node, const Matrix& m, const Pix
     r.drawn = false;
     return {};
   }
-  if (node.wholeChanged_ || !sameLook(node, m)) {
+  const bool unchanged = r.revision == node.revision();
+  // A subtree drawn through one surface (a cache or a group) is cut to its bounds and laid on
+  // its own pixel grid: a change anywhere inside may touch every pixel of it.
+  if (node.wholeChanged_ || !sameLook(node, m) || (!unchanged && drawnAsOne(node, m))) {
     if (r.drawn) damage.add(r.bounds);
     const PixelRect now = refresh(node, m, view);
     damage.add(now);
     return now;
   }
-  if (r.revision == node.revision()) return r.bounds;
+  if (unchanged) return r.bounds;
   // Only something inside changed: the node's own part, and its children one by one.
   r.revision = node.revision();
   const PixelRect inner = clipView(node, m, view);

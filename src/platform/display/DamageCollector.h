@@ -2,10 +2,10 @@
 
 #include "platform/core/Geometry.h"
 #include "platform/display/DamageList.h"
+#include "platform/display/DisplayObject.h"
 
 namespace pimora::platform {
 
-class DisplayObject;
 class Stage;
 
 /// Finds what changed on the stage since the last frame. Every drawn node keeps a record of
@@ -18,6 +18,14 @@ class DamageCollector {
  public:
   /// Device pixels around a drawing that filtering and whole-pixel rounding may touch.
   static constexpr double kBleed = 2;
+
+  /// How many separately drawn pieces a subtree has, counting up to 2 (an alpha on one piece
+  /// needs no group).
+  static int drawnPieces(const DisplayObject& node);
+  /// Whether a node's alpha is put on its subtree as one group.
+  static bool fadedAsGroup(const DisplayObject& node) {
+    return node.alpha() < 1 && drawnPieces(node) > 1;
+  }
 
   /// Adds the stage pixels to draw again to `damage` (inside `frame`) and records this frame;
   /// `afresh` records every node anew and damages the whole frame (a new frame surface).
@@ -34,6 +42,8 @@ class DamageCollector {
   /// The pixels a local rectangle covers under the matrix, with the bleed, inside the view.
   static PixelRect area(const Rect& local, const Matrix& m, const PixelRect& view);
   static bool sameLook(const DisplayObject& node, const Matrix& m);
+  /// The node is drawn through one surface of its own (a bitmap cache or a group).
+  static bool drawnAsOne(const DisplayObject& node, const Matrix& m);
   static void record(DisplayObject& node, const Matrix& m);
 };
 

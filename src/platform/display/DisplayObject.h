@@ -151,6 +151,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>, public
   std::uint64_t snapshotRevision();
   /// Marks the node's own drawing as changed (the whole of it is drawn again).
   void invalidate();
+  /// Where and how the stage's renderer drew the node last.
+  const DrawRecord& drawRecord() const { return drawRecord_; }
   /// Marks part of the node's own drawing, a rectangle in local coordinates, as changed:
   /// only that part is drawn again (a stamp landing on a large bitmap).
   void invalidateRect(const Rect& local);

@@ -20,6 +20,9 @@ struct DrawRecord {
   double alpha = 1;
   std::optional<std::uint32_t> tintRgb;
   double tintAmount = 0;
+  /// Drawn as one group (a fade over several pieces): adding or hiding a piece can change
+  /// how all the others blend.
+  bool grouped = false;
   /// The node's revision when the record was made.
   std::uint64_t revision = 0;
 };

@@ -18,6 +18,8 @@ constexpr double kEpsilon = 1e-6;
 constexpr double kMaxCachePixels = 4096.0 * 4096.0;
 /// Caches unused for this many frames are dropped.
 constexpr std::uint64_t kCacheIdleFrames = 600;
+/// Scratch surfaces of a size unused for this many drawn frames are dropped.
+constexpr std::uint64_t kScratchIdleFrames = 120;
 
 bool near(double v, double target) { return std::abs(v - target) < kEpsilon; }
 
@@ -44,6 +46,8 @@ struct DrawState {
   /// While drawing the stage into its frame: the damaged pixels; nodes whose recorded area
   /// misses them are skipped. Null inside caches and for renderNode.
   const DamageList* damage = nullptr;
+  /// Drawing goes straight into the stage's frame, under its damage clip.
+  bool frameClip = false;
   bool smooth = true;
 };
 
@@ -120,6 +124,26 @@ struct Renderer::Impl {
   /// Groups are drawn again every frame (whole-frame redraw: nothing is taken from before).
   bool rebuildGroupsEveryFrame = false;
   cairo_t* frameContext = nullptr;
+  /// Where transformed leaves are drawn before they go into the frame, one per size (a
+  /// surface exactly the size of what is drawn; the sizes in use repeat from frame to frame).
+  struct Scratch {
+    Surface surface;
+    CairoContext context{nullptr, &cairo_destroy};
+    std::uint64_t lastUsed = 0;
+  };
+  std::unordered_map<std::uint64_t, Scratch> scratches;
+
+  Scratch& scratchFor(int w, int h) {
+    const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(w)) << 32 |
+                              static_cast<std::uint32_t>(h);
+    Scratch& scratch = scratches[key];
+    scratch.lastUsed = frameNumber;
+    if (scratch.surface.empty()) {
+      scratch.surface = Surface(w, h);
+      if (!scratch.surface.empty()) scratch.context.reset(cairo_create(scratch.surface.cairo()));
+    }
+    return scratch;
+  }
 
   ~Impl() { releaseFrame(); }
 
@@ -150,8 +174,24 @@ struct Renderer::Impl {
       return;
     }
     const bool clipped = node.clipRect().has_value();
+    if (clipped && (node.clipShape() == ClipShape::Ellipse || !rectilinear(m))) {
+      // A clip with soft edges is applied inside a group, so that its edge pixels come out
+      // the same whatever else clips the frame (drawing only the damage must not change them).
+      const Rect box = m.apply(*node.clipRect());
+      state.clip = state.clip.intersected(box);
+      state.view = state.view.intersected(box);
+      if (state.clip.empty()) return;
+      drawGroup(cr, node, m, state, alpha, tint,
+                [&](cairo_t* gc, const Matrix& gm, const DrawState& gs) {
+                  DrawState inner = gs;
+                  if (!applyClip(gc, gm, *node.clipRect(), node.clipShape(), inner)) return;
+                  drawBody(gc, node, gm, inner, 1);
+                  cairo_restore(gc);
+                });
+      return;
+    }
     if (clipped && !applyClip(cr, m, *node.clipRect(), node.clipShape(), state)) return;
-    if (tint || (alpha < 1 && drawnCount(node) > 1)) {
+    if (tint || (alpha < 1 && DamageCollector::drawnPieces(node) > 1)) {
       drawGroup(cr, node, m, state, alpha, tint,
                 [&](cairo_t* gc, const Matrix& gm, const DrawState& gs) {
                   drawBody(gc, node, gm, gs, 1);
@@ -166,28 +206,13 @@ struct Renderer::Impl {
   void drawBody(cairo_t* cr, DisplayObject& node, const Matrix& m, const DrawState& state,
                 double alpha) {
     const RenderContent content = node.renderContent(deviceScale(m));
-    if (content.surface) drawSurface(cr, content, m, state.clip, alpha, state.smooth);
+    if (content.surface) drawSurface(cr, content, m, state, alpha);
     if (const Container* container = node.asContainer()) {
       const auto& children = container->children();
       for (std::size_t i = 0; i < children.size(); ++i) {
         draw(cr, *children[i], m, state, alpha);
       }
     }
-  }
-
-  /// How many separately drawn pieces a subtree has, counting up to 2 (an
-  /// alpha on one piece needs no group).
-  static int drawnCount(const DisplayObject& node) {
-    const Container* container = node.asContainer();
-    if (!container) return 1;
-    int count = node.ownBounds().empty() ? 0 : 1;
-    for (const DisplayObjectPtr& child : container->children()) {
-      if (!child->visible() || child->alpha() <= 0) continue;
-      const bool flat = child->cacheAsBitmap() || child->tint().has_value();
-      count += flat ? 1 : drawnCount(*child);
-      if (count >= 2) return count;
-    }
-    return count;
   }
 
   /// Intersects the Cairo clip (and the state's boxes) with a node's local
@@ -255,39 +280,27 @@ struct Renderer::Impl {
                        !(group.extent == extent) || !sameTint ||
                        (rebuildGroupsEveryFrame && group.builtFrame != frameNumber);
     if (stale && !buildGroup(group, node, m, extent, tint, state.smooth, body)) return;
-    cairo_save(cr);
-    cairo_rectangle(cr, extent.x, extent.y, extent.width, extent.height);
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, group.surface.cairo(), extent.x, extent.y);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    if (alpha >= 1) {
-      cairo_paint(cr);
-    } else {
-      cairo_paint_with_alpha(cr, alpha);
-    }
-    cairo_restore(cr);
+    putDown(cr, group.surface, extent, alpha);
   }
 
   template <typename Body>
   bool buildGroup(Group& group, DisplayObject& node, const Matrix& m, const PixelRect& extent,
                   const Tint* tint, bool smooth, Body body) {
     group.valid = false;
-    if (group.surface.width() < extent.width || group.surface.height() < extent.height) {
+    // Exactly the extent's size: how Cairo draws into a surface may depend on its size.
+    if (group.surface.width() != extent.width || group.surface.height() != extent.height) {
       group.context.reset();
-      group.surface = Surface(std::max(extent.width, group.surface.width()),
-                              std::max(extent.height, group.surface.height()));
+      group.surface = Surface(extent.width, extent.height);
       if (group.surface.empty()) return false;
       group.context.reset(cairo_create(group.surface.cairo()));
     }
     const std::uint64_t revision = node.snapshotRevision();
     cairo_t* gc = group.context.get();
     const Rect area{0, 0, static_cast<double>(extent.width), static_cast<double>(extent.height)};
+    // No clip to the extent: the surface may be larger than it, and a clip there would change
+    // how Cairo draws inside. What lands beyond the extent is never put down.
     cairo_save(gc);
-    cairo_rectangle(gc, area.x, area.y, area.width, area.height);
-    cairo_clip(gc);
-    cairo_set_operator(gc, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(gc);
-    cairo_set_operator(gc, CAIRO_OPERATOR_OVER);
+    clearArea(gc, extent.width, extent.height);
     DrawState inner;
     inner.clip = area;
     inner.view = area;
@@ -298,7 +311,8 @@ struct Renderer::Impl {
       cairo_set_source_rgba(gc, ((tint->rgb >> 16) & 0xFF) / 255.0,
                             ((tint->rgb >> 8) & 0xFF) / 255.0, (tint->rgb & 0xFF) / 255.0,
                             tint->amount);
-      cairo_paint(gc);
+      cairo_rectangle(gc, area.x, area.y, area.width, area.height);
+      cairo_fill(gc);
     }
     cairo_restore(gc);
     group.surface.flush();
@@ -312,15 +326,21 @@ struct Renderer::Impl {
   }
 
   /// Puts a leaf's surface into its destination rectangle under the matrix.
-  static void drawSurface(cairo_t* cr, const RenderContent& content, const Matrix& m,
-                          const Rect& clip, double alpha, bool smooth) {
+  void drawSurface(cairo_t* cr, const RenderContent& content, const Matrix& m,
+                   const DrawState& state, double alpha) {
     const Surface& surface = *content.surface;
     if (surface.empty() || content.dest.empty()) return;
     const double sw = surface.width(), sh = surface.height();
     const Matrix f =
         m * Matrix{content.dest.width / sw, 0, 0, content.dest.height / sh, content.dest.x,
                    content.dest.y};
-    if (f.apply(Rect{0, 0, sw, sh}).intersected(clip).empty()) return;
+    // Filtering reaches a little past the surface's edges.
+    const Rect reach = f.apply(Rect{0, 0, sw, sh});
+    constexpr double kBleed = DamageCollector::kBleed;
+    const Rect wide{reach.x - kBleed, reach.y - kBleed, reach.width + 2 * kBleed,
+                    reach.height + 2 * kBleed};
+    if (wide.intersected(state.clip).empty()) return;
+    const bool filtered = state.smooth && content.smoothing;
     if (unitTranslation(f)) {
       // One surface pixel per device pixel: snap to whole pixels (no
       // resampling blur while sliding) and copy opaque pixels outright.
@@ -337,18 +357,78 @@ struct Renderer::Impl {
       }
       return;
     }
-    const cairo_matrix_t cm = toCairo(f);
-    cairo_set_matrix(cr, &cm);
-    cairo_set_source_surface(cr, surface.cairo(), 0, 0);
-    cairo_identity_matrix(cr);
-    cairo_pattern_set_filter(cairo_get_source(cr), smooth && content.smoothing
-                                                       ? CAIRO_FILTER_BILINEAR
-                                                       : CAIRO_FILTER_NEAREST);
+    if (sw == 1 && sh == 1 && !filtered && rectilinear(f)) {
+      // One pixel stretched without filtering is a solid rectangle on whole pixels.
+      const double l = std::round(reach.x), t = std::round(reach.y);
+      const double r = std::round(reach.right()), b = std::round(reach.bottom());
+      if (r <= l || b <= t) return;
+      cairo_save(cr);
+      cairo_rectangle(cr, l, t, r - l, b - t);
+      cairo_clip(cr);
+      cairo_set_source_surface(cr, surface.cairo(), 0, 0);
+      cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_REPEAT);
+      paint(cr, alpha);
+      cairo_restore(cr);
+      return;
+    }
+    if (!state.frameClip) {
+      drawTransformed(cr, surface, f, filtered, alpha);
+      return;
+    }
+    // Under the frame's damage clip, Cairo may sample a transformed surface a hair
+    // differently depending on where the clip starts: draw it whole into the scratch
+    // surface (over a place that does not depend on the damage), then copy the damaged part.
+    const PixelRect extent = PixelRect::around(wide.intersected(state.view));
+    if (extent.empty() || extent.toRect().intersected(state.clip).empty()) return;
+    Scratch& scratch = scratchFor(extent.width, extent.height);
+    if (scratch.surface.empty()) return;
+    cairo_t* sc = scratch.context.get();
+    cairo_save(sc);
+    clearArea(sc, extent.width, extent.height);
+    drawTransformed(sc, surface, Matrix::translation(-extent.x, -extent.y) * f, filtered, 1);
+    cairo_restore(sc);
+    scratch.surface.flush();
+    putDown(cr, scratch.surface, extent, alpha);
+  }
+
+  /// Clears the top-left w x h pixels of a context's surface, leaving no clip behind.
+  static void clearArea(cairo_t* cr, int w, int h) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  }
+
+  /// Paints the source set on `cr` with an alpha.
+  static void paint(cairo_t* cr, double alpha) {
     if (alpha >= 1) {
       cairo_paint(cr);
     } else {
       cairo_paint_with_alpha(cr, alpha);
     }
+  }
+
+  /// Puts down the top-left part of `source` the size of `extent` at the extent's place.
+  static void putDown(cairo_t* cr, const Surface& source, const PixelRect& extent, double alpha) {
+    cairo_save(cr);
+    cairo_rectangle(cr, extent.x, extent.y, extent.width, extent.height);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, source.cairo(), extent.x, extent.y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    paint(cr, alpha);
+    cairo_restore(cr);
+  }
+
+  /// Paints a surface under any matrix (surface pixels to device pixels).
+  static void drawTransformed(cairo_t* cr, const Surface& surface, const Matrix& f, bool filtered,
+                              double alpha) {
+    const cairo_matrix_t cm = toCairo(f);
+    cairo_set_matrix(cr, &cm);
+    cairo_set_source_surface(cr, surface.cairo(), 0, 0);
+    cairo_identity_matrix(cr);
+    cairo_pattern_set_filter(cairo_get_source(cr),
+                             filtered ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+    paint(cr, alpha);
   }
 
   /// Draws a cacheAsBitmap node from its cache, re-rendering the cache when
@@ -370,10 +450,10 @@ struct Renderer::Impl {
     if (tint) {
       drawGroup(cr, node, m, state, alpha, tint,
                 [&](cairo_t* gc, const Matrix& gm, const DrawState& gs) {
-                  drawSurface(gc, content, gm, gs.clip, 1, gs.smooth);
+                  drawSurface(gc, content, gm, gs, 1);
                 });
     } else {
-      drawSurface(cr, content, m, state.clip, alpha, state.smooth);
+      drawSurface(cr, content, m, state, alpha);
     }
     return true;
   }
@@ -420,6 +500,10 @@ struct Renderer::Impl {
     purgeEntries(caches, frameNumber,
                  [](const DisplayObject& node) { return !node.cacheAsBitmap(); });
     purgeEntries(groups, frameNumber, [](const DisplayObject&) { return false; });
+    for (auto it = scratches.begin(); it != scratches.end();) {
+      it = frameNumber - it->second.lastUsed > kScratchIdleFrames ? scratches.erase(it)
+                                                                  : std::next(it);
+    }
   }
 };
 
@@ -450,7 +534,6 @@ const Surface& Renderer::renderStage(Stage& stage, std::uint32_t background) {
   damage_.setBounds(whole);
   if (fullRedraw_) {
     damage_.add(whole);
-    stage.pendingDamage().clear();
   } else {
     DamageCollector::collect(stage, whole, damage_, !recordsValid_);
     recordsValid_ = true;
@@ -476,6 +559,7 @@ const Surface& Renderer::renderStage(Stage& stage, std::uint32_t background) {
     state.clip = damage_.boundingBox().toRect();
     state.view = whole.toRect();
     state.damage = fullRedraw_ ? nullptr : &damage_;
+    state.frameClip = true;
     impl_->drawResolved(cr, stage, stage.localMatrix(), state, stage.alpha(), false);
   }
   cairo_restore(cr);

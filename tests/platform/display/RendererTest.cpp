@@ -367,20 +367,18 @@ TEST(RendererTest, CacheAsBitmapReusesUntilTheSubtreeChanges) {
   cached->setTint(std::nullopt);
   EXPECT_EQ(leaf->calls, 1);
 
-  // Every change below re-renders it, each time (the change marks re-arm), once the changed
-  // pixels show some of it: where mid was, nothing of the cached node is left to draw.
+  // Every change below re-renders it, each time (the change marks re-arm).
   auto drawn = [&] { return leaf->calls + other->calls; };
   struct Step {
     const char* what;
     std::function<void()> change;
     int x, y;
     std::uint32_t colour;
-    bool rebuilt = true;
   };
   const Step steps[] = {
       {"leaf moves", [&] { leaf->setX(5); }, 50, 45, kRed},
       {"leaf moves again", [&] { leaf->setX(0); }, 49, 45, kRed},
-      {"mid hides", [&] { mid->setVisible(false); }, 45, 45, kBlack, false},
+      {"mid hides", [&] { mid->setVisible(false); }, 45, 45, kBlack},
       {"mid shows", [&] { mid->setVisible(true); }, 45, 45, kRed},
       {"leaf redraws", [&] { leaf->invalidate(); }, 45, 45, kRed},
       {"child added", [&] { mid->addChild(solid("blue", 5, 5, kBlue)); }, 41, 41, kBlue},
@@ -395,11 +393,7 @@ TEST(RendererTest, CacheAsBitmapReusesUntilTheSubtreeChanges) {
     const int before = drawn();
     step.change();
     const Surface& frame = s.render();
-    if (step.rebuilt) {
-      EXPECT_GT(drawn(), before) << step.what;
-    } else {
-      EXPECT_EQ(drawn(), before) << step.what;
-    }
+    EXPECT_GT(drawn(), before) << step.what;
     EXPECT_EQ(frame.getPixel(step.x, step.y), step.colour) << step.what;
     const int after = drawn();
     s.render();
