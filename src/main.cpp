@@ -69,6 +69,8 @@ int runHeadless(const CommandLine& cl, Paths paths) {
   options.frames = cl.frames;
   options.seconds = cl.seconds;
   options.screenshot = cl.screenshot;
+  options.fullRedraw = cl.fullRedraw;
+  options.frameStats = cl.frameStats;
   const double w = cl.size ? cl.size->width : kHeadlessWidth;
   const double h = cl.size ? cl.size->height : kHeadlessHeight;
   auto device = std::make_unique<pimora::platform::FixedDevice>(pimora::platform::Size{w, h},
@@ -90,6 +92,8 @@ int runWindow(const CommandLine& cl, Paths paths) {
     options.size = pimora::platform::Size{static_cast<double>(cl.size->width),
                                           static_cast<double>(cl.size->height)};
   options.fullScreen = cl.fullscreen;
+  options.fullRedraw = cl.fullRedraw;
+  options.frameStats = cl.frameStats;
   std::string error;
   auto window = pimora::platform::SdlWindow::open(options, error);
   if (!window) return fail(kFailure, error);

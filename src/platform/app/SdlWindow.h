@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "platform/app/Viewport.h"
 #include "platform/core/Geometry.h"
+#include "platform/display/DamageList.h"
 #include "platform/raster/Surface.h"
 
 namespace pimora::platform {
@@ -25,6 +27,10 @@ struct WindowOptions {
   bool fullScreen = false;
   /// Colour around the letterboxed frame and under the stage (straight ARGB).
   std::uint32_t background = 0xFF000000;
+  /// Draw the whole frame every frame instead of only what changed.
+  bool fullRedraw = false;
+  /// Where to write a line of statistics per frame (see FrameStats).
+  std::optional<std::filesystem::path> frameStats;
 };
 
 /// A portrait 9:16 window for a usable desktop area: 90 % of its height, or of its width
@@ -62,7 +68,9 @@ class SdlWindow {
 
  private:
   SdlWindow() = default;
-  bool present(const Surface& frame);
+  /// Uploads the damaged part of the frame and shows it; does nothing when nothing was drawn
+  /// and the window needs no repaint.
+  bool present(const Surface& frame, const DamageList& damage);
   void setActive(Context& context, bool active);
 
   SDL_Window* window_ = nullptr;
@@ -71,6 +79,10 @@ class SdlWindow {
   Viewport viewport_;
   std::uint32_t background_ = 0xFF000000;
   bool active_ = false;
+  bool fullRedraw_ = false;
+  std::optional<std::filesystem::path> frameStats_;
+  /// The window must be painted afresh (shown, exposed, resized, a new texture).
+  bool repaint_ = true;
 };
 
 }  // namespace pimora::platform

@@ -86,7 +86,10 @@ void Layer::draw(const platform::Surface& particle, platform::Point point) {
   } else {
     platform::copyOver(particle, working, *x, *y);
   }
-  _workingBmp->invalidate();
+  // Only the stamp's pixels changed: the rest of the layer is not drawn again.
+  _workingBmp->invalidateRect(platform::Rect{static_cast<double>(*x), static_cast<double>(*y),
+                                             static_cast<double>(particle.width()),
+                                             static_cast<double>(particle.height())});
 }
 
 void Layer::addBlink(const BlinkPtr& blink, platform::Point point, bool useLocalPosition) {
