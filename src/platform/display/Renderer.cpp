@@ -121,6 +121,8 @@ struct Renderer::Impl {
   std::unordered_map<const DisplayObject*, Cache> caches;
   std::unordered_map<const DisplayObject*, Group> groups;
   std::uint64_t frameNumber = 0;
+  std::uint64_t surfacesMade = 0;
+  std::uint64_t groupsBuilt = 0;
   /// Groups are drawn again every frame (whole-frame redraw: nothing is taken from before).
   bool rebuildGroupsEveryFrame = false;
   cairo_t* frameContext = nullptr;
@@ -140,6 +142,7 @@ struct Renderer::Impl {
     scratch.lastUsed = frameNumber;
     if (scratch.surface.empty()) {
       scratch.surface = Surface(w, h);
+      ++surfacesMade;
       if (!scratch.surface.empty()) scratch.context.reset(cairo_create(scratch.surface.cairo()));
     }
     return scratch;
@@ -291,9 +294,11 @@ struct Renderer::Impl {
     if (group.surface.width() != extent.width || group.surface.height() != extent.height) {
       group.context.reset();
       group.surface = Surface(extent.width, extent.height);
+      ++surfacesMade;
       if (group.surface.empty()) return false;
       group.context.reset(cairo_create(group.surface.cairo()));
     }
+    ++groupsBuilt;
     const std::uint64_t revision = node.snapshotRevision();
     cairo_t* gc = group.context.get();
     const Rect area{0, 0, static_cast<double>(extent.width), static_cast<double>(extent.height)};
@@ -510,6 +515,9 @@ struct Renderer::Impl {
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 
 Renderer::~Renderer() { impl_->releaseFrame(); }
+
+std::uint64_t Renderer::surfacesMade() const { return impl_->surfacesMade; }
+std::uint64_t Renderer::groupsBuilt() const { return impl_->groupsBuilt; }
 
 void Renderer::setFullRedraw(bool on) {
   if (fullRedraw_ == on) return;

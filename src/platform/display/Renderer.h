@@ -53,6 +53,10 @@ class Renderer {
   /// but cacheAsBitmap caches (off by default).
   void setFullRedraw(bool on);
   bool fullRedraw() const { return fullRedraw_; }
+  /// Group and scratch surfaces made so far (they are kept and reused between frames).
+  std::uint64_t surfacesMade() const;
+  /// Times a group surface was drawn afresh.
+  std::uint64_t groupsBuilt() const;
 
   /// Renders a subtree into a surface with a matrix (node local -> target
   /// pixels, in place of the node's own transform), on top of what the

@@ -14,6 +14,7 @@
 #include "platform/display/RectShape.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
+#include "support/AllocationCounter.h"
 
 namespace pimora::platform {
 namespace {
@@ -286,6 +287,50 @@ TEST(IncrementalRenderTest, RemovedAndReaddedNodesDamageTheirPlaces) {
   twins.incremental.renderStage(*twins.stage, kBackground);
   EXPECT_EQ(twins.incremental.frame().getPixel(31, 31), 0xFFFF0000u);
   EXPECT_EQ(twins.incremental.damage().size(), 1u);
+}
+
+TEST(IncrementalRenderTest, GroupsAreKeptUntilTheyChangeAndReuseTheirSurfaces) {
+  // A faded picture of two pieces (a group), a pulsing tinted bitmap (a group whose tint
+  // changes), and a small bitmap moving elsewhere.
+  Twins twins;
+  auto faded = box("faded");
+  faded->setAlpha(0.95);
+  faded->addChild(solid("a", 20, 20, 0xFF00FF00));
+  auto b = solid("b", 10, 10, 0xFF0000FF);
+  b->setPosition(5, 5);
+  faded->addChild(b);
+  twins.stage->addChild(faded);
+  auto pulsing = solid("pulsing", 16, 16, 0xFFFFFFFF);
+  pulsing->setPosition(30, 0);
+  twins.stage->addChild(pulsing);
+  auto mover = solid("mover", 3, 3, 0xFFFF0000);
+  mover->setPosition(40, 30);
+  twins.stage->addChild(mover);
+  pulsing->setTint(Tint{0x102030, 1});
+  ASSERT_EQ(twins.compare(), "");
+  const std::uint64_t built = twins.incremental.groupsBuilt();
+  const std::uint64_t surfaces = twins.incremental.surfacesMade();
+
+  // The mover alone: no group is drawn again.
+  for (int i = 0; i < 10; ++i) {
+    mover->setX(40 + i);
+    ASSERT_EQ(twins.compare(), "") << "frame " << i;
+  }
+  EXPECT_EQ(twins.incremental.groupsBuilt(), built);
+  // A new pulse step draws the tinted group again, in its own surface, without allocating.
+  test::AllocationScope allocations;
+  for (int i = 1; i <= 10; ++i) {
+    pulsing->setTint(Tint{0x102030u + static_cast<std::uint32_t>(i) * 0x010101u, 1});
+    mover->setY(30 - i);
+    ASSERT_EQ(twins.compare(), "") << "step " << i;
+  }
+  EXPECT_EQ(allocations.count(), 0u);
+  EXPECT_EQ(twins.incremental.groupsBuilt(), built + 10);
+  EXPECT_EQ(twins.incremental.surfacesMade(), surfaces);
+  // A change inside the faded picture draws its group again.
+  b->setX(6);
+  ASSERT_EQ(twins.compare(), "");
+  EXPECT_EQ(twins.incremental.groupsBuilt(), built + 11);
 }
 
 }  // namespace
