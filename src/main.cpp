@@ -88,6 +88,8 @@ int runHeadless(const CommandLine& cl, Paths paths) {
   options.frames = cl.frames;
   options.seconds = cl.seconds;
   options.screenshot = cl.screenshot;
+  options.fullRedraw = cl.fullRedraw;
+  options.frameStats = cl.frameStats;
   const double w = cl.size ? cl.size->width : kHeadlessWidth;
   const double h = cl.size ? cl.size->height : kHeadlessHeight;
   auto device = std::make_unique<pimora::platform::FixedDevice>(pimora::platform::Size{w, h},
@@ -126,6 +128,8 @@ int runWindow(const CommandLine& cl, Paths paths) {
   options.background = 0xFF000000u | pimora::Pimora::BACKGROUND_COLOR_1;
   // On Wayland the compositor matches the window to its desktop entry (and icon) by this id.
   SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
+  options.fullRedraw = cl.fullRedraw;
+  options.frameStats = cl.frameStats;
   std::string error;
   auto window = pimora::platform::SdlWindow::open(options, error);
   if (!window) return fail(kFailure, error);

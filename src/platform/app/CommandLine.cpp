@@ -88,6 +88,9 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       auto size = parseSize(*v);
       if (!size) return bad(*v, "a size WxH in whole pixels from 1 to 16384, e.g. 720x1280");
       cl.size = size;
+    } else if (flag == "--full-redraw") {
+      if (!noValue()) return fail(flag + " takes no value");
+      cl.fullRedraw = true;
     } else if (flag == "--check-assets") {
       if (!noValue()) return fail(flag + " takes no value");
       cl.checkAssets = true;
@@ -99,13 +102,16 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       if (!v || v->empty()) return needsValue("a picture name");
       cl.pictures.push_back(*v);
     } else if (flag == "--assets" || flag == "--data-dir" || flag == "--script" ||
-               flag == "--screenshot" || flag == "--contact-sheet") {
+               flag == "--screenshot" || flag == "--contact-sheet" || flag == "--frame-stats") {
       auto v = value();
-      if (!v || v->empty()) return needsValue(flag == "--screenshot" ? "a file" : "a path");
+      if (!v || v->empty()) {
+        return needsValue(flag == "--screenshot" || flag == "--frame-stats" ? "a file" : "a path");
+      }
       std::optional<std::filesystem::path>& target = flag == "--assets"          ? cl.assets
                                                      : flag == "--data-dir"      ? cl.dataDir
                                                      : flag == "--script"        ? cl.script
                                                      : flag == "--contact-sheet" ? cl.contactSheet
+                                                     : flag == "--frame-stats"   ? cl.frameStats
                                                                                  : cl.screenshot;
       target = *v;
     } else if (flag == "--import") {
@@ -161,7 +167,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       error = "--check-assets and --contact-sheet are separate runs; give one of them";
       return std::nullopt;
     }
-    if (cl.headless || cl.fullscreen || cl.script || cl.frames || cl.seconds || cl.screenshot) {
+    if (cl.headless || cl.fullscreen || cl.script || cl.frames || cl.seconds || cl.screenshot ||
+        cl.fullRedraw || cl.frameStats) {
       error = std::string(cl.checkAssets ? "--check-assets" : "--contact-sheet") +
               " runs no app; it takes only --assets (and --picture)";
       return std::nullopt;
@@ -204,6 +211,9 @@ std::string CommandLine::usage() {
          "  --seconds S         headless: stop after S seconds of virtual time\n"
          "  --screenshot FILE   headless: write the last frame as a PNG\n"
          "  --seed N            seed the random source (repeatable runs)\n"
+         "  --full-redraw       draw the whole frame every frame, not only what changed\n"
+         "  --frame-stats FILE  write a line per frame: frame number, CPU and wall time of the\n"
+         "                      frame in microseconds, pixels drawn\n"
          "  --open-picture NAME start on the board with that picture (name or class name)\n"
          "  --check-assets      check the catalogue, strings and picture art; exit 0 when all is\n"
          "                      well, else 1 with one line per problem\n"

@@ -31,6 +31,10 @@ struct CommandLine {
   std::optional<double> seconds;
   std::optional<std::filesystem::path> screenshot;
   std::optional<std::uint64_t> seed;
+  /// Draw the whole frame every frame instead of only what changed.
+  bool fullRedraw = false;
+  /// Write one line of statistics per frame into this file.
+  std::optional<std::filesystem::path> frameStats;
   /// Development entry: the picture (class name or name) to open on the board at start-up,
   /// as if it had been chosen in the gallery.
   std::optional<std::string> openPicture;

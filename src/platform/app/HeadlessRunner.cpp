@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/app/Context.h"
+#include "platform/app/FrameStats.h"
 #include "platform/core/Log.h"
 #include "platform/raster/Png.h"
 
@@ -18,6 +19,7 @@ constexpr double kTimeEpsilonMs = 1e-6;
 
 HeadlessRunner::HeadlessRunner(Context& context, HeadlessOptions options)
     : context_(context), options_(std::move(options)) {
+  renderer_.setFullRedraw(options_.fullRedraw);
   pending_ = options_.script.events();
   pointer_ = {context_.stage().stageWidth() / 2.0, context_.stage().stageHeight() / 2.0};
 }
@@ -32,6 +34,15 @@ double HeadlessRunner::endTimeMs() const {
 }
 
 int HeadlessRunner::run() {
+  std::unique_ptr<FrameStats> stats;
+  if (options_.frameStats) {
+    std::string error;
+    stats = FrameStats::open(*options_.frameStats, error);
+    if (!stats) {
+      log::error(error);
+      return 1;
+    }
+  }
   Scheduler& scheduler = context_.scheduler();
   const double end = endTimeMs();
   auto framesDone = [&] { return options_.frames && frames_ >= *options_.frames; };
@@ -60,9 +71,12 @@ int HeadlessRunner::run() {
     applyDue(target);
     if (exited_) break;
     advanceTo(target);
+    if (stats) stats->begin();
     scheduler.tickFrame();
     renderFrame();
     ++frames_;
+    if (stats) stats->end(renderer_.pixelsDrawn());
+    if (options_.onFrame) options_.onFrame(frames_, renderer_);
   }
   if (!exited_ && !framesDone()) applyDue(end);
 

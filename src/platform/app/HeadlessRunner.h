@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,12 @@ struct HeadlessOptions {
   std::optional<std::filesystem::path> screenshot;
   /// Frame background under the stage (straight ARGB).
   std::uint32_t background = 0xFF000000;
+  /// Draw the whole frame every frame instead of only what changed.
+  bool fullRedraw = false;
+  /// Where to write a line of statistics per frame (see FrameStats).
+  std::optional<std::filesystem::path> frameStats;
+  /// Called after each frame is rendered, with its number (from 1) and the renderer.
+  std::function<void(std::uint64_t frame, const Renderer& renderer)> onFrame;
 };
 
 /// Runs the app without a window on virtual time. The run starts with the activate
@@ -40,8 +47,8 @@ class HeadlessRunner {
   HeadlessRunner(const HeadlessRunner&) = delete;
   HeadlessRunner& operator=(const HeadlessRunner&) = delete;
 
-  /// Runs to the end; 1 when a screenshot could not be written, else the context's exit
-  /// status (0 unless the app set one).
+  /// Runs to the end; 1 when a screenshot or the frame statistics could not be written, else
+  /// the context's exit status (0 unless the app set one).
   int run();
 
   /// The last rendered frame.

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "platform/app/Context.h"
+#include "platform/app/FrameStats.h"
 #include "platform/app/InputMapper.h"
 #include "platform/app/SdlDevice.h"
+#include "platform/core/Log.h"
 #include "platform/display/Renderer.h"
 #include "platform/input/KeyName.h"
 
@@ -79,6 +81,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
   }
   std::unique_ptr<SdlWindow> self(new SdlWindow());
   self->background_ = options.background;
+  self->fullRedraw_ = options.fullRedraw;
+  self->frameStats_ = options.frameStats;
 
   const char* driver = SDL_GetCurrentVideoDriver();
   error = unwantedDriverProblem(driver ? driver : "", std::getenv("SDL_VIDEODRIVER"));
@@ -233,6 +237,16 @@ int SdlWindow::run(Context& context) {
   Scheduler& scheduler = context.scheduler();
   InputMapper input(stage);
   Renderer renderer;
+  renderer.setFullRedraw(fullRedraw_);
+  std::unique_ptr<FrameStats> stats;
+  if (frameStats_) {
+    std::string error;
+    stats = FrameStats::open(*frameStats_, error);
+    if (!stats) {
+      log::error(error);
+      return 1;
+    }
+  }
 
   active_ = false;
   setActive(context, true);
@@ -265,13 +279,21 @@ int SdlWindow::run(Context& context) {
               running = false;
               break;
             case SDL_WINDOWEVENT_MOVED:
+              trackGeometry();
+              break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
               trackGeometry();
+              repaint_ = true;
+              break;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+              repaint_ = true;
               break;
             default:
               if (const std::optional<bool> foreground =
                       foregroundAfter(static_cast<SDL_WindowEventID>(event.window.event))) {
                 setActive(context, *foreground);
+                if (*foreground) repaint_ = true;
               }
               break;
           }
@@ -307,8 +329,10 @@ int SdlWindow::run(Context& context) {
     }
     if (!running) break;
 
+    if (stats) stats->begin();
     scheduler.tickFrame();
-    present(renderer.renderStage(stage, background_));
+    present(renderer.renderStage(stage, background_), renderer.damage());
+    if (stats) stats->end(renderer.pixelsDrawn());
 
     // Sleep to the next frame's deadline; after falling behind, start afresh from now.
     const double interval = scheduler.frameIntervalMs();
@@ -321,7 +345,7 @@ int SdlWindow::run(Context& context) {
   return context.exitStatus();
 }
 
-bool SdlWindow::present(const Surface& frame) {
+bool SdlWindow::present(const Surface& frame, const DamageList& damage) {
   if (frame.empty()) return false;
   int tw = 0, th = 0;
   if (texture_) SDL_QueryTexture(texture_, nullptr, nullptr, &tw, &th);
@@ -331,9 +355,19 @@ bool SdlWindow::present(const Surface& frame) {
                                  frame.width(), frame.height());
     if (!texture_) return false;
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    repaint_ = true;
   }
+  if (damage.empty() && !repaint_) return true;
   frame.flush();
-  SDL_UpdateTexture(texture_, nullptr, frame.row(0), frame.stride());
+  if (repaint_) {
+    SDL_UpdateTexture(texture_, nullptr, frame.row(0), frame.stride());
+  } else {
+    for (const PixelRect& r : damage) {
+      const SDL_Rect area{r.x, r.y, r.width, r.height};
+      SDL_UpdateTexture(texture_, &area, frame.row(r.y) + r.x, frame.stride());
+    }
+  }
+  repaint_ = false;
   SDL_SetRenderDrawColor(renderer_, (background_ >> 16) & 0xFF, (background_ >> 8) & 0xFF,
                          background_ & 0xFF, 0xFF);
   SDL_RenderClear(renderer_);

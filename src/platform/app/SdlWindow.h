@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/app/Viewport.h"
 #include "platform/app/WindowGeometry.h"
 #include "platform/core/Geometry.h"
+#include "platform/display/DamageList.h"
 #include "platform/raster/Surface.h"
 
 namespace pimora::platform {
@@ -36,6 +38,10 @@ struct WindowOptions {
   /// Colour around the letterboxed frame and under the stage (straight ARGB), where the
   /// backdrop does not paint.
   std::uint32_t background = 0xFF000000;
+  /// Draw the whole frame every frame instead of only what changed.
+  bool fullRedraw = false;
+  /// Where to write a line of statistics per frame (see FrameStats).
+  std::optional<std::filesystem::path> frameStats;
 };
 
 /// Paints what the window shows around the stage's frame: given the window's drawable size
@@ -95,7 +101,9 @@ class SdlWindow {
 
  private:
   SdlWindow() = default;
-  bool present(const Surface& frame);
+  /// Uploads the damaged part of the frame and shows it; does nothing when nothing was drawn
+  /// and the window needs no repaint.
+  bool present(const Surface& frame, const DamageList& damage);
   void setActive(Context& context, bool active);
   /// Notes the normal size and place after a move or a resize.
   void trackGeometry();
@@ -113,6 +121,10 @@ class SdlWindow {
   Viewport viewport_;
   std::uint32_t background_ = 0xFF000000;
   bool active_ = false;
+  bool fullRedraw_ = false;
+  std::optional<std::filesystem::path> frameStats_;
+  /// The window must be painted afresh (shown, exposed, resized, a new texture).
+  bool repaint_ = true;
 };
 
 }  // namespace pimora::platform

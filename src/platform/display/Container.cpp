@@ -49,7 +49,7 @@ DisplayObjectPtr Container::addChildAt(DisplayObjectPtr child, int index) {
   }
   index = std::clamp(index, 0, numChildren());
   children_.insert(children_.begin() + index, child);
-  touch();
+  touchSubtree();
   child->attach(this, stage_);
   return child;
 }
@@ -63,7 +63,7 @@ DisplayObjectPtr Container::removeChildAt(int index) {
   if (index < 0 || index >= numChildren()) return nullptr;
   DisplayObjectPtr child = std::move(children_[index]);
   children_.erase(children_.begin() + index);
-  touch();
+  touchSubtree();
   child->detach();
   return child;
 }
@@ -104,13 +104,15 @@ void Container::setChildIndex(const DisplayObject* child, int index) {
   if (from < 0) return;
   const int to = std::clamp(index, 0, numChildren() - 1);
   if (from == to) return;
+  // Everything between the old and the new depth is drawn again over the child's area.
+  children_[from]->forgetDrawing();
   const auto first = children_.begin();
   if (from < to) {
     std::rotate(first + from, first + from + 1, first + to + 1);
   } else {
     std::rotate(first + to, first + from, first + from + 1);
   }
-  touch();
+  touchSubtree();
 }
 
 bool Container::contains(const DisplayObject* node) const {

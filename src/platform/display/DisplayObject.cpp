@@ -138,7 +138,12 @@ void DisplayObject::setTint(std::optional<Tint> tint) {
   touchParent();
 }
 
-void DisplayObject::setCacheAsBitmap(bool on) { cacheAsBitmap_ = on; }
+void DisplayObject::setCacheAsBitmap(bool on) {
+  if (cacheAsBitmap_ == on) return;
+  cacheAsBitmap_ = on;
+  // A cached subtree is resampled from its bitmap: its pixels may differ from direct drawing.
+  touch();
+}
 
 // --- Tree ------------------------------------------------------------------
 
@@ -152,6 +157,7 @@ void DisplayObject::attach(Container* parent, Stage* stage) {
 }
 
 void DisplayObject::detach() {
+  forgetDrawing();
   parent_ = nullptr;
   if (stage_) propagateRemoval(stage_);
 }
@@ -196,6 +202,12 @@ void DisplayObject::forgetStage() {
 // --- Change tracking -------------------------------------------------------
 
 void DisplayObject::touch() {
+  wholeChanged_ = true;
+  changedArea_ = {};
+  touchSubtree();
+}
+
+void DisplayObject::touchSubtree() {
   ++revision_;
   changed_ = true;
   for (DisplayObject* p = parent_; p && !p->changed_; p = p->parent_) {
@@ -205,10 +217,22 @@ void DisplayObject::touch() {
 }
 
 void DisplayObject::touchParent() {
-  if (parent_) parent_->touch();
+  if (parent_) parent_->touchSubtree();
 }
 
 void DisplayObject::invalidate() { touch(); }
+
+void DisplayObject::invalidateRect(const Rect& local) {
+  if (local.empty()) return;
+  if (!wholeChanged_) changedArea_ = changedArea_.united(local);
+  touchSubtree();
+}
+
+void DisplayObject::forgetDrawing() {
+  if (!drawRecord_.drawn) return;
+  drawRecord_.drawn = false;
+  if (stage_) stage_->addDamage(drawRecord_.bounds);
+}
 
 std::uint64_t DisplayObject::snapshotRevision() {
   // A clean node has a clean subtree, so only changed branches are walked.

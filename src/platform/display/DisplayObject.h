@@ -9,6 +9,7 @@
 #include "platform/core/Connection.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/Signal.h"
+#include "platform/display/DrawRecord.h"
 #include "platform/input/GestureEvent.h"
 #include "platform/input/PointerEvent.h"
 #include "platform/raster/Surface.h"
@@ -148,8 +149,16 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>, public
   /// Returns revision() and re-arms the subtree so that the next change in it
   /// bumps this node's revision again (bitmap caches call it when they record).
   std::uint64_t snapshotRevision();
-  /// Marks the node's own drawing as changed.
+  /// Marks the node's own drawing as changed (the whole of it is drawn again).
   void invalidate();
+  /// Where and how the stage's renderer drew the node last.
+  const DrawRecord& drawRecord() const { return drawRecord_; }
+  /// Marks part of the node's own drawing, a rectangle in local coordinates, as changed:
+  /// only that part is drawn again (a stamp landing on a large bitmap).
+  void invalidateRect(const Rect& local);
+  // A leaf's renderContent must give the same drawing when asked again at the same scale,
+  // unless the node reported a change since: a leaf that puts off work (a sharper redraw
+  // once a zoom settles) invalidates itself so that it is asked again next frame.
 
   // --- Events --------------------------------------------------------------
   Signal<PointerEvent&>& onPointerDown();
@@ -187,6 +196,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>, public
   friend class Container;
   friend class Stage;
   friend class Renderer;
+  friend class DamageCollector;
   void attach(Container* parent, Stage* stage);
   void detach();
   /// Pre-order: sets the stage and runs the hooks and signals.
@@ -199,6 +209,12 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>, public
   void touch();
   /// Something the parent draws (transform, alpha, visibility, tint) changed.
   void touchParent();
+  /// Something inside the node changed (a child added, removed or changed): bumps the
+  /// revision and marks the ancestors, without marking the node's own drawing.
+  void touchSubtree();
+  /// The node leaves the place it was drawn at (removed, or moved in the depth order): its
+  /// last drawn area goes to the stage's damage and it counts as new on the next frame.
+  void forgetDrawing();
   /// setWidth (horizontal) or setHeight.
   void fitAxis(double size, bool horizontal);
   /// Hit test in local coordinates: own content or a visible child, inside the clip.
@@ -217,6 +233,12 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>, public
   std::uint64_t revision_ = 1;
   /// Changed since the last snapshotRevision() (a changed node's parent is changed too).
   bool changed_ = true;
+  /// The node's own drawing changed as a whole, or in `changedArea_` only, since the
+  /// stage's renderer last looked.
+  bool wholeChanged_ = true;
+  Rect changedArea_;
+  /// Where the stage's renderer drew the node last.
+  DrawRecord drawRecord_;
 
   struct Signals;
   std::unique_ptr<Signals> signals_;

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/display/Container.h"
+#include "platform/display/DamageCollector.h"
 #include "platform/display/Stage.h"
 
 namespace pimora::platform {
@@ -16,6 +18,8 @@ constexpr double kEpsilon = 1e-6;
 constexpr double kMaxCachePixels = 4096.0 * 4096.0;
 /// Caches unused for this many frames are dropped.
 constexpr std::uint64_t kCacheIdleFrames = 600;
+/// Scratch surfaces of a size unused for this many drawn frames are dropped.
+constexpr std::uint64_t kScratchIdleFrames = 120;
 
 bool near(double v, double target) { return std::abs(v - target) < kEpsilon; }
 
@@ -32,23 +36,117 @@ double deviceScale(const Matrix& m) { return std::max(m.scaleX(), m.scaleY()); }
 
 cairo_matrix_t toCairo(const Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
 
+/// Where a subtree may draw while it is drawn.
+struct DrawState {
+  /// Device box still open to drawing: pieces outside it are skipped.
+  Rect clip;
+  /// The visible part of the target, cut by the clips above (never by the damage): the extent
+  /// of group surfaces, so that they stay valid from frame to frame.
+  Rect view;
+  /// While drawing the stage into its frame: the damaged pixels; nodes whose recorded area
+  /// misses them are skipped. Null inside caches and for renderNode.
+  const DamageList* damage = nullptr;
+  /// Drawing goes straight into the stage's frame, under its damage clip.
+  bool frameClip = false;
+  bool smooth = true;
+};
+
+using CairoContext = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
+
+/// Bookkeeping shared by the per-node caches: which node, and when it was last used.
+struct NodeEntry {
+  std::weak_ptr<DisplayObject> node;
+  bool tracked = false;  // false for nodes not held by a shared_ptr
+  std::uint64_t lastUsed = 0;
+};
+
+/// The entry of a node in a cache map, made fresh when the node is new or its address was a
+/// dead node's.
+template <typename Entry>
+Entry& entryFor(std::unordered_map<const DisplayObject*, Entry>& map, DisplayObject& node) {
+  auto [it, inserted] = map.try_emplace(&node);
+  Entry& entry = it->second;
+  if (!inserted && entry.tracked && entry.node.expired()) {
+    entry = Entry{};
+    inserted = true;
+  }
+  if (inserted) {
+    entry.node = node.weak_from_this();
+    entry.tracked = !entry.node.expired();
+  }
+  return entry;
+}
+
+/// Drops the entries of dead nodes, idle ones and those `unwanted` says no longer apply.
+template <typename Entry, typename Unwanted>
+void purgeEntries(std::unordered_map<const DisplayObject*, Entry>& map, std::uint64_t frame,
+                  Unwanted unwanted) {
+  for (auto it = map.begin(); it != map.end();) {
+    const Entry& entry = it->second;
+    bool drop = frame - entry.lastUsed > kCacheIdleFrames;
+    if (!drop && entry.tracked) {
+      const std::shared_ptr<DisplayObject> node = entry.node.lock();
+      drop = !node || unwanted(*node);
+    }
+    it = drop ? map.erase(it) : std::next(it);
+  }
+}
+
 }  // namespace
 
 struct Renderer::Impl {
-  struct Cache {
-    std::weak_ptr<DisplayObject> node;
-    bool tracked = false;  // false for nodes not held by a shared_ptr
+  /// A cacheAsBitmap node's subtree drawn at its device scale.
+  struct Cache : NodeEntry {
     bool valid = false;
     std::uint64_t revision = 0;
     double scale = 0;
     Surface surface;
     Rect dest;  // local rectangle the surface covers
-    std::uint64_t lastUsed = 0;
+  };
+
+  /// A group (a node drawn with a tint, or with an alpha over several pieces) drawn once into
+  /// a surface of device pixels and put down from there until something in it changes.
+  struct Group : NodeEntry {
+    bool valid = false;
+    std::uint64_t revision = 0;
+    std::uint64_t builtFrame = 0;
+    Matrix matrix;
+    PixelRect extent;
+    std::optional<Tint> tint;
+    /// At least the extent's size; kept while the extent shrinks or moves.
+    Surface surface;
+    CairoContext context{nullptr, &cairo_destroy};
   };
 
   std::unordered_map<const DisplayObject*, Cache> caches;
+  std::unordered_map<const DisplayObject*, Group> groups;
   std::uint64_t frameNumber = 0;
+  std::uint64_t surfacesMade = 0;
+  std::uint64_t groupsBuilt = 0;
+  /// Groups are drawn again every frame (whole-frame redraw: nothing is taken from before).
+  bool rebuildGroupsEveryFrame = false;
   cairo_t* frameContext = nullptr;
+  /// Where transformed leaves are drawn before they go into the frame, one per size (a
+  /// surface exactly the size of what is drawn; the sizes in use repeat from frame to frame).
+  struct Scratch {
+    Surface surface;
+    CairoContext context{nullptr, &cairo_destroy};
+    std::uint64_t lastUsed = 0;
+  };
+  std::unordered_map<std::uint64_t, Scratch> scratches;
+
+  Scratch& scratchFor(int w, int h) {
+    const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(w)) << 32 |
+                              static_cast<std::uint32_t>(h);
+    Scratch& scratch = scratches[key];
+    scratch.lastUsed = frameNumber;
+    if (scratch.surface.empty()) {
+      scratch.surface = Surface(w, h);
+      ++surfacesMade;
+      if (!scratch.surface.empty()) scratch.context.reset(cairo_create(scratch.surface.cairo()));
+    }
+    return scratch;
+  }
 
   ~Impl() { releaseFrame(); }
 
@@ -57,81 +155,81 @@ struct Renderer::Impl {
     frameContext = nullptr;
   }
 
-  /// A child of a drawn node: skips hidden ones, then draws with its transform.
-  void draw(cairo_t* cr, DisplayObject& node, const Matrix& parent, const Rect& clip, double alpha,
-            bool smooth) {
+  /// A child of a drawn node: skips hidden ones and, on the stage, those outside the damage,
+  /// then draws with its transform.
+  void draw(cairo_t* cr, DisplayObject& node, const Matrix& parent, const DrawState& state,
+            double alpha) {
     if (!node.visible() || node.alpha() <= 0) return;
-    drawResolved(cr, node, parent * node.localMatrix(), clip, alpha * node.alpha(), smooth, false);
+    if (state.damage && node.drawRecord_.drawn &&
+        !state.damage->intersects(node.drawRecord_.bounds)) {
+      return;
+    }
+    drawResolved(cr, node, parent * node.localMatrix(), state, alpha * node.alpha(), false);
   }
 
   /// Draws a node whose device matrix and effective alpha are known. For a
   /// cache body the node's own alpha, tint and cache are left out.
-  void drawResolved(cairo_t* cr, DisplayObject& node, const Matrix& m, Rect clip, double alpha,
-                    bool smooth, bool cacheBody) {
+  void drawResolved(cairo_t* cr, DisplayObject& node, const Matrix& m, DrawState state,
+                    double alpha, bool cacheBody) {
     const Tint* tint = nullptr;
     if (!cacheBody && node.tint() && node.tint()->amount > 0) tint = &*node.tint();
-    if (!cacheBody && node.cacheAsBitmap() && drawCached(cr, node, m, clip, alpha, tint, smooth)) {
+    if (!cacheBody && node.cacheAsBitmap() && drawCached(cr, node, m, state, alpha, tint)) {
       return;
     }
     const bool clipped = node.clipRect().has_value();
-    if (clipped && !applyClip(cr, m, *node.clipRect(), node.clipShape(), clip)) return;
-    if (tint || (alpha < 1 && drawnCount(node) > 1)) {
-      // The group is as large as the clip: bound it by the node's own extent, so that a small
-      // tinted or faded node does not clear and blend a whole frame.
-      Rect extent = clip.intersected(m.apply(node.contentBounds()));
-      if (extent.empty()) {
-        if (clipped) cairo_restore(cr);
-        return;
-      }
-      const double l = std::floor(extent.x), t = std::floor(extent.y);
-      extent = Rect{l, t, std::ceil(extent.right()) - l, std::ceil(extent.bottom()) - t};
-      cairo_save(cr);
-      cairo_rectangle(cr, extent.x, extent.y, extent.width, extent.height);
-      cairo_clip(cr);
-      composite(cr, alpha, tint, [&] { drawBody(cr, node, m, extent, 1, smooth); });
-      cairo_restore(cr);
+    if (clipped && (node.clipShape() == ClipShape::Ellipse || !rectilinear(m))) {
+      // A clip with soft edges is applied inside a group, so that its edge pixels come out
+      // the same whatever else clips the frame (drawing only the damage must not change them).
+      const Rect box = m.apply(*node.clipRect());
+      state.clip = state.clip.intersected(box);
+      state.view = state.view.intersected(box);
+      if (state.clip.empty()) return;
+      drawGroup(cr, node, m, state, alpha, tint,
+                [&](cairo_t* gc, const Matrix& gm, const DrawState& gs) {
+                  DrawState inner = gs;
+                  if (!applyClip(gc, gm, *node.clipRect(), node.clipShape(), inner)) return;
+                  drawBody(gc, node, gm, inner, 1);
+                  cairo_restore(gc);
+                });
+      return;
+    }
+    if (clipped && !applyClip(cr, m, *node.clipRect(), node.clipShape(), state)) return;
+    if (tint || (alpha < 1 && DamageCollector::drawnPieces(node) > 1)) {
+      drawGroup(cr, node, m, state, alpha, tint,
+                [&](cairo_t* gc, const Matrix& gm, const DrawState& gs) {
+                  drawBody(gc, node, gm, gs, 1);
+                });
     } else {
-      drawBody(cr, node, m, clip, alpha, smooth);
+      drawBody(cr, node, m, state, alpha);
     }
     if (clipped) cairo_restore(cr);
   }
 
   /// The node's own content, then its children, bottom first.
-  void drawBody(cairo_t* cr, DisplayObject& node, const Matrix& m, const Rect& clip, double alpha,
-                bool smooth) {
+  void drawBody(cairo_t* cr, DisplayObject& node, const Matrix& m, const DrawState& state,
+                double alpha) {
     const RenderContent content = node.renderContent(deviceScale(m));
-    if (content.surface) drawSurface(cr, content, m, clip, alpha, smooth);
+    if (content.surface) drawSurface(cr, content, m, state, alpha);
     if (const Container* container = node.asContainer()) {
       const auto& children = container->children();
       for (std::size_t i = 0; i < children.size(); ++i) {
-        draw(cr, *children[i], m, clip, alpha, smooth);
+        draw(cr, *children[i], m, state, alpha);
       }
     }
   }
 
-  /// How many separately drawn pieces a subtree has, counting up to 2 (an
-  /// alpha on one piece needs no group).
-  static int drawnCount(const DisplayObject& node) {
-    const Container* container = node.asContainer();
-    if (!container) return 1;
-    int count = node.ownBounds().empty() ? 0 : 1;
-    for (const DisplayObjectPtr& child : container->children()) {
-      if (!child->visible() || child->alpha() <= 0) continue;
-      const bool flat = child->cacheAsBitmap() || child->tint().has_value();
-      count += flat ? 1 : drawnCount(*child);
-      if (count >= 2) return count;
-    }
-    return count;
-  }
-
-  /// Intersects the Cairo clip (and the device clip box) with a node's local
+  /// Intersects the Cairo clip (and the state's boxes) with a node's local
   /// clip rectangle; false, with nothing pushed, when nothing is left.
   /// Clips that stay rectangles snap to whole pixels: crisp edges and Cairo's fast path.
   static bool applyClip(cairo_t* cr, const Matrix& m, const Rect& local, ClipShape shape,
-                        Rect& clip) {
+                        DrawState& state) {
+    auto narrow = [&](const Rect& device) {
+      state.clip = state.clip.intersected(device);
+      state.view = state.view.intersected(device);
+      return !state.clip.empty();
+    };
     if (shape == ClipShape::Ellipse) {
-      clip = clip.intersected(m.apply(local));
-      if (clip.empty() || local.empty()) return false;
+      if (!narrow(m.apply(local)) || local.empty()) return false;
       cairo_save(cr);
       // The unit circle through the rectangle's centre and half sizes, in device space.
       const Matrix circle =
@@ -149,15 +247,13 @@ struct Renderer::Impl {
       const Rect r = m.apply(local);
       const double l = std::round(r.x), t = std::round(r.y);
       const Rect snapped{l, t, std::round(r.right()) - l, std::round(r.bottom()) - t};
-      clip = clip.intersected(snapped);
-      if (clip.empty()) return false;
+      if (!narrow(snapped)) return false;
       cairo_save(cr);
       cairo_rectangle(cr, snapped.x, snapped.y, snapped.width, snapped.height);
       cairo_clip(cr);
       return true;
     }
-    clip = clip.intersected(m.apply(local));
-    if (clip.empty()) return false;
+    if (!narrow(m.apply(local))) return false;
     cairo_save(cr);
     const cairo_matrix_t cm = toCairo(m);
     cairo_set_matrix(cr, &cm);
@@ -167,49 +263,89 @@ struct Renderer::Impl {
     return true;
   }
 
-  /// Draws `body` into a group and puts it down with an alpha and a tint.
-  /// A partial tint is the per-pixel lerp between the original colour and
-  /// the tint colour, both keeping the original alpha:
-  /// group = (1 - t) * content + t * (tint * content alpha).
+  /// Draws `body` (called with a context, the matrix and the state to draw with) into the
+  /// node's group surface when the group changed, then puts the group down with an alpha.
+  /// The group covers the node's extent in the visible part of the target. A tint of amount
+  /// t makes each group pixel (1 - t) * colour + t * tint colour, its alpha kept: the tint
+  /// colour at alpha t laid ATOP the content does exactly that.
   template <typename Body>
-  static void composite(cairo_t* cr, double alpha, const Tint* tint, Body body) {
-    cairo_push_group(cr);
-    body();
-    if (!tint) {
-      cairo_pop_group_to_source(cr);
-      cairo_paint_with_alpha(cr, alpha);
-      return;
+  void drawGroup(cairo_t* cr, DisplayObject& node, const Matrix& m, const DrawState& state,
+                 double alpha, const Tint* tint, Body body) {
+    const PixelRect extent =
+        PixelRect::around(state.view.intersected(m.apply(node.contentBounds())));
+    if (extent.empty() || extent.toRect().intersected(state.clip).empty()) return;
+    Group& group = entryFor(groups, node);
+    group.lastUsed = frameNumber;
+    const bool sameTint =
+        tint ? group.tint && group.tint->rgb == tint->rgb && group.tint->amount == tint->amount
+             : !group.tint.has_value();
+    const bool stale = !group.valid || group.revision != node.revision() || !(group.matrix == m) ||
+                       !(group.extent == extent) || !sameTint ||
+                       (rebuildGroupsEveryFrame && group.builtFrame != frameNumber);
+    if (stale && !buildGroup(group, node, m, extent, tint, state.smooth, body)) return;
+    putDown(cr, group.surface, extent, alpha);
+  }
+
+  template <typename Body>
+  bool buildGroup(Group& group, DisplayObject& node, const Matrix& m, const PixelRect& extent,
+                  const Tint* tint, bool smooth, Body body) {
+    group.valid = false;
+    // Exactly the extent's size: how Cairo draws into a surface may depend on its size.
+    if (group.surface.width() != extent.width || group.surface.height() != extent.height) {
+      group.context.reset();
+      group.surface = Surface(extent.width, extent.height);
+      ++surfacesMade;
+      if (group.surface.empty()) return false;
+      group.context.reset(cairo_create(group.surface.cairo()));
     }
-    cairo_pattern_t* content = cairo_pop_group(cr);
-    const double r = ((tint->rgb >> 16) & 0xFF) / 255.0;
-    const double g = ((tint->rgb >> 8) & 0xFF) / 255.0;
-    const double b = (tint->rgb & 0xFF) / 255.0;
-    if (tint->amount >= 1) {
-      cairo_set_source_rgba(cr, r, g, b, alpha);
-      cairo_mask(cr, content);
-    } else {
-      cairo_push_group(cr);
-      cairo_set_source(cr, content);
-      cairo_paint_with_alpha(cr, 1 - tint->amount);
-      cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
-      cairo_set_source_rgba(cr, r, g, b, tint->amount);
-      cairo_mask(cr, content);
-      cairo_pop_group_to_source(cr);  // restores the operator
-      cairo_paint_with_alpha(cr, alpha);
+    ++groupsBuilt;
+    const std::uint64_t revision = node.snapshotRevision();
+    cairo_t* gc = group.context.get();
+    const Rect area{0, 0, static_cast<double>(extent.width), static_cast<double>(extent.height)};
+    // No clip to the extent: the surface may be larger than it, and a clip there would change
+    // how Cairo draws inside. What lands beyond the extent is never put down.
+    cairo_save(gc);
+    clearArea(gc, extent.width, extent.height);
+    DrawState inner;
+    inner.clip = area;
+    inner.view = area;
+    inner.smooth = smooth;
+    body(gc, Matrix::translation(-extent.x, -extent.y) * m, inner);
+    if (tint) {
+      cairo_set_operator(gc, CAIRO_OPERATOR_ATOP);
+      cairo_set_source_rgba(gc, ((tint->rgb >> 16) & 0xFF) / 255.0,
+                            ((tint->rgb >> 8) & 0xFF) / 255.0, (tint->rgb & 0xFF) / 255.0,
+                            tint->amount);
+      cairo_rectangle(gc, area.x, area.y, area.width, area.height);
+      cairo_fill(gc);
     }
-    cairo_pattern_destroy(content);
+    cairo_restore(gc);
+    group.surface.flush();
+    group.valid = true;
+    group.revision = revision;
+    group.builtFrame = frameNumber;
+    group.matrix = m;
+    group.extent = extent;
+    group.tint = tint ? std::optional<Tint>(*tint) : std::nullopt;
+    return true;
   }
 
   /// Puts a leaf's surface into its destination rectangle under the matrix.
-  static void drawSurface(cairo_t* cr, const RenderContent& content, const Matrix& m,
-                          const Rect& clip, double alpha, bool smooth) {
+  void drawSurface(cairo_t* cr, const RenderContent& content, const Matrix& m,
+                   const DrawState& state, double alpha) {
     const Surface& surface = *content.surface;
     if (surface.empty() || content.dest.empty()) return;
     const double sw = surface.width(), sh = surface.height();
     const Matrix f =
         m * Matrix{content.dest.width / sw, 0, 0, content.dest.height / sh, content.dest.x,
                    content.dest.y};
-    if (f.apply(Rect{0, 0, sw, sh}).intersected(clip).empty()) return;
+    // Filtering reaches a little past the surface's edges.
+    const Rect reach = f.apply(Rect{0, 0, sw, sh});
+    constexpr double kBleed = DamageCollector::kBleed;
+    const Rect wide{reach.x - kBleed, reach.y - kBleed, reach.width + 2 * kBleed,
+                    reach.height + 2 * kBleed};
+    if (wide.intersected(state.clip).empty()) return;
+    const bool filtered = state.smooth && content.smoothing;
     if (unitTranslation(f)) {
       // One surface pixel per device pixel: snap to whole pixels (no
       // resampling blur while sliding) and copy opaque pixels outright.
@@ -226,13 +362,50 @@ struct Renderer::Impl {
       }
       return;
     }
-    const cairo_matrix_t cm = toCairo(f);
-    cairo_set_matrix(cr, &cm);
-    cairo_set_source_surface(cr, surface.cairo(), 0, 0);
-    cairo_identity_matrix(cr);
-    cairo_pattern_set_filter(cairo_get_source(cr), smooth && content.smoothing
-                                                       ? CAIRO_FILTER_BILINEAR
-                                                       : CAIRO_FILTER_NEAREST);
+    if (sw == 1 && sh == 1 && !filtered && rectilinear(f)) {
+      // One pixel stretched without filtering is a solid rectangle on whole pixels.
+      const double l = std::round(reach.x), t = std::round(reach.y);
+      const double r = std::round(reach.right()), b = std::round(reach.bottom());
+      if (r <= l || b <= t) return;
+      cairo_save(cr);
+      cairo_rectangle(cr, l, t, r - l, b - t);
+      cairo_clip(cr);
+      cairo_set_source_surface(cr, surface.cairo(), 0, 0);
+      cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_REPEAT);
+      paint(cr, alpha);
+      cairo_restore(cr);
+      return;
+    }
+    if (!state.frameClip) {
+      drawTransformed(cr, surface, f, filtered, alpha);
+      return;
+    }
+    // Under the frame's damage clip, Cairo may sample a transformed surface a hair
+    // differently depending on where the clip starts: draw it whole into the scratch
+    // surface (over a place that does not depend on the damage), then copy the damaged part.
+    const PixelRect extent = PixelRect::around(wide.intersected(state.view));
+    if (extent.empty() || extent.toRect().intersected(state.clip).empty()) return;
+    Scratch& scratch = scratchFor(extent.width, extent.height);
+    if (scratch.surface.empty()) return;
+    cairo_t* sc = scratch.context.get();
+    cairo_save(sc);
+    clearArea(sc, extent.width, extent.height);
+    drawTransformed(sc, surface, Matrix::translation(-extent.x, -extent.y) * f, filtered, 1);
+    cairo_restore(sc);
+    scratch.surface.flush();
+    putDown(cr, scratch.surface, extent, alpha);
+  }
+
+  /// Clears the top-left w x h pixels of a context's surface, leaving no clip behind.
+  static void clearArea(cairo_t* cr, int w, int h) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  }
+
+  /// Paints the source set on `cr` with an alpha.
+  static void paint(cairo_t* cr, double alpha) {
     if (alpha >= 1) {
       cairo_paint(cr);
     } else {
@@ -240,35 +413,52 @@ struct Renderer::Impl {
     }
   }
 
+  /// Puts down the top-left part of `source` the size of `extent` at the extent's place.
+  static void putDown(cairo_t* cr, const Surface& source, const PixelRect& extent, double alpha) {
+    cairo_save(cr);
+    cairo_rectangle(cr, extent.x, extent.y, extent.width, extent.height);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, source.cairo(), extent.x, extent.y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    paint(cr, alpha);
+    cairo_restore(cr);
+  }
+
+  /// Paints a surface under any matrix (surface pixels to device pixels).
+  static void drawTransformed(cairo_t* cr, const Surface& surface, const Matrix& f, bool filtered,
+                              double alpha) {
+    const cairo_matrix_t cm = toCairo(f);
+    cairo_set_matrix(cr, &cm);
+    cairo_set_source_surface(cr, surface.cairo(), 0, 0);
+    cairo_identity_matrix(cr);
+    cairo_pattern_set_filter(cairo_get_source(cr),
+                             filtered ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+    paint(cr, alpha);
+  }
+
   /// Draws a cacheAsBitmap node from its cache, re-rendering the cache when
   /// the subtree or the device scale changed. False when the node cannot be
   /// cached (too large), so the caller draws it directly.
-  bool drawCached(cairo_t* cr, DisplayObject& node, const Matrix& m, const Rect& clip, double alpha,
-                  const Tint* tint, bool smooth) {
+  bool drawCached(cairo_t* cr, DisplayObject& node, const Matrix& m, const DrawState& state,
+                  double alpha, const Tint* tint) {
     const double scale = deviceScale(m);
     if (!(scale > 0) || !std::isfinite(scale)) return true;
-    auto [it, inserted] = caches.try_emplace(&node);
-    Cache& cache = it->second;
-    if (!inserted && cache.tracked && cache.node.expired()) {
-      cache = Cache{};  // a dead node's entry, now at a new node's address
-      inserted = true;
-    }
-    if (inserted) {
-      cache.node = node.weak_from_this();
-      cache.tracked = !cache.node.expired();
-    }
+    Cache& cache = entryFor(caches, node);
     cache.lastUsed = frameNumber;
     if (!cache.valid || cache.revision != node.revision() || cache.scale != scale) {
-      if (!rebuild(cache, node, scale, smooth)) return false;
+      if (!rebuild(cache, node, scale, state.smooth)) return false;
     }
     if (cache.surface.empty()) return true;
     RenderContent content;
     content.surface = &cache.surface;
     content.dest = cache.dest;
     if (tint) {
-      composite(cr, alpha, tint, [&] { drawSurface(cr, content, m, clip, 1, smooth); });
+      drawGroup(cr, node, m, state, alpha, tint,
+                [&](cairo_t* gc, const Matrix& gm, const DrawState& gs) {
+                  drawSurface(gc, content, gm, gs, 1);
+                });
     } else {
-      drawSurface(cr, content, m, clip, alpha, smooth);
+      drawSurface(cr, content, m, state, alpha);
     }
     return true;
   }
@@ -297,7 +487,10 @@ struct Renderer::Impl {
       cache.dest = {ox / scale, oy / scale, w / scale, h / scale};
       cairo_t* cr = cairo_create(cache.surface.cairo());
       const Matrix toCache = Matrix::translation(-ox, -oy) * Matrix::scaling(scale, scale);
-      drawResolved(cr, node, toCache, Rect{0, 0, w, h}, 1, smooth, true);
+      DrawState inner;
+      inner.clip = inner.view = Rect{0, 0, w, h};
+      inner.smooth = smooth;
+      drawResolved(cr, node, toCache, inner, 1, true);
       cairo_destroy(cr);
       cache.surface.flush();
     }
@@ -309,14 +502,12 @@ struct Renderer::Impl {
 
   /// Drops caches of dead nodes, of nodes that stopped caching and idle ones.
   void purge() {
-    for (auto it = caches.begin(); it != caches.end();) {
-      const Cache& cache = it->second;
-      bool drop = frameNumber - cache.lastUsed > kCacheIdleFrames;
-      if (!drop && cache.tracked) {
-        const std::shared_ptr<DisplayObject> node = cache.node.lock();
-        drop = !node || !node->cacheAsBitmap();
-      }
-      it = drop ? caches.erase(it) : std::next(it);
+    purgeEntries(caches, frameNumber,
+                 [](const DisplayObject& node) { return !node.cacheAsBitmap(); });
+    purgeEntries(groups, frameNumber, [](const DisplayObject&) { return false; });
+    for (auto it = scratches.begin(); it != scratches.end();) {
+      it = frameNumber - it->second.lastUsed > kScratchIdleFrames ? scratches.erase(it)
+                                                                  : std::next(it);
     }
   }
 };
@@ -325,17 +516,46 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 
 Renderer::~Renderer() { impl_->releaseFrame(); }
 
+std::uint64_t Renderer::surfacesMade() const { return impl_->surfacesMade; }
+std::uint64_t Renderer::groupsBuilt() const { return impl_->groupsBuilt; }
+
+void Renderer::setFullRedraw(bool on) {
+  if (fullRedraw_ == on) return;
+  fullRedraw_ = on;
+  impl_->rebuildGroupsEveryFrame = on;
+  // The records were not kept while the whole frame was drawn.
+  recordsValid_ = false;
+}
+
 const Surface& Renderer::renderStage(Stage& stage, std::uint32_t background) {
   const int w = stage.stageWidth(), h = stage.stageHeight();
+  damage_.clear();
   if (frame_.width() != w || frame_.height() != h || frame_.empty()) {
     impl_->releaseFrame();
     frame_ = Surface(w, h);
+    recordsValid_ = false;
   }
   if (frame_.empty()) return frame_;
+  if (background != background_) recordsValid_ = false;
+  background_ = background;
+  const PixelRect whole{0, 0, w, h};
+  damage_.setBounds(whole);
+  if (fullRedraw_) {
+    damage_.add(whole);
+  } else {
+    DamageCollector::collect(stage, whole, damage_, !recordsValid_);
+    recordsValid_ = true;
+  }
+  if (damage_.empty()) return frame_;
+
   if (!impl_->frameContext) impl_->frameContext = cairo_create(frame_.cairo());
   cairo_t* cr = impl_->frameContext;
   ++impl_->frameNumber;
 
+  cairo_save(cr);
+  cairo_new_path(cr);
+  for (const PixelRect& r : damage_) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+  cairo_clip(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_rgba(cr, ((background >> 16) & 0xFF) / 255.0, ((background >> 8) & 0xFF) / 255.0,
                         (background & 0xFF) / 255.0, (background >> 24) / 255.0);
@@ -343,10 +563,14 @@ const Surface& Renderer::renderStage(Stage& stage, std::uint32_t background) {
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 
   if (stage.visible() && stage.alpha() > 0) {
-    impl_->drawResolved(cr, stage, stage.localMatrix(),
-                        Rect{0, 0, static_cast<double>(w), static_cast<double>(h)}, stage.alpha(),
-                        true, false);
+    DrawState state;
+    state.clip = damage_.boundingBox().toRect();
+    state.view = whole.toRect();
+    state.damage = fullRedraw_ ? nullptr : &damage_;
+    state.frameClip = true;
+    impl_->drawResolved(cr, stage, stage.localMatrix(), state, stage.alpha(), false);
   }
+  cairo_restore(cr);
   impl_->purge();
   frame_.flush();
   return frame_;
@@ -356,10 +580,11 @@ void Renderer::renderNode(DisplayObject& node, Surface& target, const Matrix& ma
                           bool smoothing) {
   if (target.empty() || node.alpha() <= 0) return;
   cairo_t* cr = cairo_create(target.cairo());
-  impl_->drawResolved(
-      cr, node, matrix,
-      Rect{0, 0, static_cast<double>(target.width()), static_cast<double>(target.height())},
-      node.alpha(), smoothing, false);
+  DrawState state;
+  state.clip = state.view =
+      Rect{0, 0, static_cast<double>(target.width()), static_cast<double>(target.height())};
+  state.smooth = smoothing;
+  impl_->drawResolved(cr, node, matrix, state, node.alpha(), false);
   cairo_destroy(cr);
   target.flush();
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/display/DamageList.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/raster/Surface.h"
 
@@ -27,6 +28,9 @@ class Stage;
 /// - A cacheAsBitmap node is drawn from a bitmap of its subtree (content,
 ///   children and clip, at its device scale), rebuilt when its revision or
 ///   that scale changes; its own transform, alpha and tint apply on top.
+/// - A tinted node, or a faded one of several pieces, is drawn as a group: a
+///   surface of device pixels kept per node and drawn again only when the node,
+///   its matrix, its tint or its visible extent changed.
 class Renderer {
  public:
   Renderer();
@@ -34,11 +38,25 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  /// Renders the whole stage into a frame of the stage's size (reused
-  /// between calls), cleared to `background` (straight ARGB) first.
+  /// Brings the frame (of the stage's size, reused between calls) up to date with the
+  /// stage over `background` (straight ARGB). Only the damaged pixels are drawn again, each
+  /// from the background up; a frame in which nothing changed draws nothing. One renderer
+  /// per stage draws this way (the nodes keep its records).
   const Surface& renderStage(Stage& stage, std::uint32_t background = 0xFF000000);
   /// The last frame.
   const Surface& frame() const { return frame_; }
+  /// The pixels the last renderStage drew (empty when it drew nothing).
+  const DamageList& damage() const { return damage_; }
+  /// Pixels the last renderStage drew.
+  std::int64_t pixelsDrawn() const { return damage_.pixelCount(); }
+  /// Draws the whole frame every time, groups included, taking nothing from earlier frames
+  /// but cacheAsBitmap caches (off by default).
+  void setFullRedraw(bool on);
+  bool fullRedraw() const { return fullRedraw_; }
+  /// Group and scratch surfaces made so far (they are kept and reused between frames).
+  std::uint64_t surfacesMade() const;
+  /// Times a group surface was drawn afresh.
+  std::uint64_t groupsBuilt() const;
 
   /// Renders a subtree into a surface with a matrix (node local -> target
   /// pixels, in place of the node's own transform), on top of what the
@@ -51,6 +69,12 @@ class Renderer {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Surface frame_;
+  DamageList damage_;
+  bool fullRedraw_ = false;
+  /// The nodes' records describe the frame held (false before the first frame, after a new
+  /// frame surface, a new background or whole-frame redraws).
+  bool recordsValid_ = false;
+  std::uint32_t background_ = 0;
 };
 
 }  // namespace pimora::platform

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/display/Container.h"
+#include "platform/display/DamageList.h"
 #include "platform/input/GestureEvent.h"
 #include "platform/input/PointerEvent.h"
 
@@ -48,6 +49,11 @@ class Stage : public Container {
   /// takes (and stops) to scroll; when nobody stops it, it is a zoom about the point by
   /// kWheelZoomStep a notch. Returns true when a listener stopped either.
   bool dispatchWheel(double notches, double stageX, double stageY);
+  /// Stage pixels to draw again on the next frame whatever else changed (nodes taken off
+  /// report their last drawn area here); the stage's renderer empties it.
+  void addDamage(const PixelRect& area) { pendingDamage_.add(area); }
+  DamageList& pendingDamage() { return pendingDamage_; }
+
   /// Whether the primary pointer is down.
   bool pointerDown() const { return pointerDown_; }
   Point pointerPosition() const { return pointer_; }
@@ -71,6 +77,7 @@ class Stage : public Container {
   std::vector<PathEntry> path_;
   /// Nested dispatches (a listener dispatching again) use their own path.
   int dispatchDepth_ = 0;
+  DamageList pendingDamage_;
 };
 
 using StagePtr = std::shared_ptr<Stage>;

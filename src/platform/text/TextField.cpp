@@ -278,6 +278,10 @@ RenderContent TextField::renderContent(double pixelScale) {
     dest_ = Rect{box_.x, box_.y, surface_.width() / scale, surface_.height() / scale};
     surfaceDirty_ = false;
     ++renders_;
+  } else if (change > 1e-3) {
+    // Drawn at a nearby scale for now; asked again next frame, it is drawn sharp once the
+    // scale holds still.
+    invalidate();
   }
   if (surface_.empty()) return {};
   RenderContent content;

@@ -122,7 +122,10 @@ void Layer::draw(const platform::Surface& particle, platform::Point point) {
   } else {
     platform::copyOver(particle, working, *x, *y);
   }
-  _workingChanged();
+  // Only the stamp's pixels changed: the rest of the layer is not drawn again.
+  _workingBmp->invalidateRect(platform::Rect{static_cast<double>(*x), static_cast<double>(*y),
+                                             static_cast<double>(particle.width()),
+                                             static_cast<double>(particle.height())});
 }
 
 void Layer::_workingChanged() { _workingBmp->invalidate(); }

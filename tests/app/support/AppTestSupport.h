@@ -85,6 +85,15 @@ class AppTest : public ::testing::Test {
     return *context_;
   }
 
+  /// Ends the app as the fixture's end does (screens, context, managers), so that a test can
+  /// start it afresh; the storage directory is kept.
+  void endApp() {
+    ScreensManager::resetForTests();
+    context_.reset();
+    resetStatics();
+  }
+  const std::filesystem::path& dataDir() const { return data_.path(); }
+
   platform::Context& context() { return *context_; }
   platform::FixedDevice& device() { return *device_; }
   platform::Stage& stage() { return context_->stage(); }

@@ -27,7 +27,7 @@ TEST(CommandLine, DefaultsWithoutArguments) {
 TEST(CommandLine, ReadsEveryFlag) {
   auto cl = parse({"--headless", "--size", "540x960", "--assets", "/a", "--data-dir=/d", "--script",
                    "s.txt", "--frames", "30", "--seconds", "2.5", "--screenshot", "out.png",
-                   "--seed=18446744073709551615"});
+                   "--seed=18446744073709551615", "--full-redraw", "--frame-stats", "stats.txt"});
   ASSERT_TRUE(cl);
   EXPECT_TRUE(cl->headless);
   EXPECT_EQ(cl->size, (CommandLine::PixelSize{540, 960}));
@@ -38,10 +38,14 @@ TEST(CommandLine, ReadsEveryFlag) {
   EXPECT_EQ(cl->seconds, 2.5);
   EXPECT_EQ(cl->screenshot, std::filesystem::path("out.png"));
   EXPECT_EQ(cl->seed, 18446744073709551615ull);
+  EXPECT_TRUE(cl->fullRedraw);
+  EXPECT_EQ(cl->frameStats, std::filesystem::path("stats.txt"));
 
-  cl = parse({"--fullscreen", "--size=720X1280"});
+  cl = parse({"--fullscreen", "--size=720X1280", "--frame-stats=window.txt"});
   ASSERT_TRUE(cl);
   EXPECT_TRUE(cl->fullscreen);
+  EXPECT_FALSE(cl->fullRedraw);
+  EXPECT_EQ(cl->frameStats, std::filesystem::path("window.txt"));
   EXPECT_EQ(cl->size, (CommandLine::PixelSize{720, 1280}));
 
   cl = parse({"--help", "--bogus", "--help"});
@@ -110,6 +114,10 @@ TEST(CommandLine, RefusesBadInputWithAClearMessage) {
       {{"--check-assets", "--headless"}, "--check-assets runs no app"},
       {{"--contact-sheet", "a.png", "--headless", "--seconds", "1"}, "--contact-sheet runs no app"},
       {{"--picture", "Cat03"}, "--picture works only with --contact-sheet or --check-assets"},
+      {{"--full-redraw=yes"}, "--full-redraw takes no value"},
+      {{"--frame-stats"}, "--frame-stats needs a value (a file)"},
+      {{"--check-assets", "--frame-stats", "s.txt"}, "--check-assets runs no app"},
+      {{"--contact-sheet", "a.png", "--full-redraw"}, "--contact-sheet runs no app"},
       {{"--contact-sheet", "a.png", "--picture"}, "--picture needs a value"},
   };
   for (const Case& c : cases) {
@@ -154,7 +162,8 @@ TEST(CommandLine, UsageListsEveryFlag) {
   for (const char* flag :
        {"--size", "--fullscreen", "--assets", "--data-dir", "--headless", "--script", "--frames",
         "--seconds", "--screenshot", "--seed", "--open-picture", "--check-assets",
-        "--contact-sheet", "--picture", "--import", "--name", "--help", "--version"}) {
+        "--contact-sheet", "--picture", "--import", "--name", "--help", "--version",
+        "--full-redraw", "--frame-stats"}) {
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     std::string error;
     // Each listed flag is known to the parser.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,8 +39,7 @@ class HeadlessRunnerTest : public ::testing::Test {
   /// Runs a script with the given bounds; returns the run's status.
   int run(const std::string& script, std::optional<double> seconds = {},
           std::optional<std::uint64_t> frames = {},
-          std::optional<std::filesystem::path> screenshot = {}) {
-    HeadlessOptions options;
+          std::optional<std::filesystem::path> screenshot = {}, HeadlessOptions options = {}) {
     auto error = options.script.parse(script);
     EXPECT_FALSE(error) << error->describe();
     options.seconds = seconds;
@@ -240,6 +241,64 @@ TEST_F(HeadlessRunnerTest, ADroppedFileIsReportedWithItsPathAtItsTime) {
   InputScript script;
   EXPECT_TRUE(script.parse("100 drop\n"));
   EXPECT_TRUE(script.parse("100 drop a.png b.png\n"));
+/// The lines of a frame statistics file after its header, as numbers.
+std::vector<std::vector<long long>> statLines(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string header;
+  std::getline(in, header);
+  EXPECT_EQ(header, "# frame cpu_us wall_us pixels");
+  std::vector<std::vector<long long>> lines;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::vector<long long> numbers;
+    for (long long n; fields >> n;) numbers.push_back(n);
+    lines.push_back(numbers);
+  }
+  return lines;
+}
+
+TEST_F(HeadlessRunnerTest, FrameStatisticsGiveEachFramesTimesAndPixelsDrawn) {
+  const std::int64_t whole = 360 * 640;
+  // The button moves 10 pixels right in the third frame (33.3 to 50 ms): its old and new places
+  // with the renderer's margin of 2 are drawn, x 48 to 162, y 48 to 152. The second run
+  // draws whole frames.
+  struct Case {
+    bool fullRedraw;
+    std::vector<std::int64_t> pixels;
+  };
+  const Case cases[] = {{false, {whole, 0, 114 * 104, 0, 0}},
+                        {true, {whole, whole, whole, whole, whole}}};
+  Connection move = context_.scheduler().setTimeout(40, [&] { button_->setX(60); });
+  for (const Case& c : cases) {
+    HeadlessOptions options;
+    options.fullRedraw = c.fullRedraw;
+    options.frameStats = dir_ / "stats.txt";
+    std::vector<std::int64_t> seen;
+    options.onFrame = [&](std::uint64_t frame, const Renderer& renderer) {
+      EXPECT_EQ(frame, seen.size() + 1);
+      seen.push_back(renderer.pixelsDrawn());
+    };
+    ASSERT_EQ(run("", {}, 5, {}, std::move(options)), 0);
+    EXPECT_EQ(seen, c.pixels) << "full redraw: " << c.fullRedraw;
+    const auto lines = statLines(dir_ / "stats.txt");
+    ASSERT_EQ(lines.size(), 5u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      ASSERT_EQ(lines[i].size(), 4u);
+      EXPECT_EQ(lines[i][0], static_cast<long long>(i + 1));
+      EXPECT_GE(lines[i][1], 0);
+      EXPECT_GE(lines[i][2], 0);
+      EXPECT_EQ(lines[i][3], c.pixels[i]) << "frame " << i + 1;
+    }
+  }
+}
+
+TEST_F(HeadlessRunnerTest, AnUnwritableFrameStatisticsFileFailsTheRunBeforeItStarts) {
+  HeadlessOptions options;
+  options.frameStats = dir_ / "no" / "such" / "dir" / "stats.txt";
+  int frames = 0;
+  options.onFrame = [&](std::uint64_t, const Renderer&) { ++frames; };
+  EXPECT_EQ(run("", {}, 3, {}, std::move(options)), 1);
+  EXPECT_EQ(frames, 0);
 }
 
 }  // namespace

@@ -405,9 +405,13 @@ TEST(RendererTest, CacheAsBitmapReusesUntilTheSubtreeChanges) {
   s.render();
   EXPECT_EQ(leaf->calls, calls + 1);
   EXPECT_DOUBLE_EQ(leaf->lastScale, 2);
-  // Turning the cache off draws the subtree every frame.
+  // Turning the cache off draws the subtree directly (and then not again while nothing
+  // changes); turning it back on makes the cache afresh.
   cached->setCacheAsBitmap(false);
   s.render();
+  s.render();
+  EXPECT_EQ(leaf->calls, calls + 2);
+  cached->setCacheAsBitmap(true);
   s.render();
   EXPECT_EQ(leaf->calls, calls + 3);
 }

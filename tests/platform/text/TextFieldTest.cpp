@@ -255,11 +255,17 @@ TEST(TextField, KeptBitmapIsRedrawnOnlyWhenNeeded) {
   EXPECT_EQ(field->renderCount(), 1);
   field->renderContent(1);
   EXPECT_EQ(field->renderCount(), 1) << "unchanged";
+  const std::uint64_t revision = field->revision();
   field->renderContent(1.05);
   EXPECT_EQ(field->renderCount(), 1) << "a small step keeps the bitmap while the scale moves";
+  // The sharper drawing it puts off is a change to come: the field asks to be drawn again.
+  EXPECT_GT(field->revision(), revision);
   field->renderContent(1.05);
   EXPECT_EQ(field->renderCount(), 2) << "a settled scale draws crisply";
   EXPECT_DOUBLE_EQ(field->renderedScale(), 1.05);
+  const std::uint64_t settled = field->revision();
+  field->renderContent(1.05);
+  EXPECT_EQ(field->revision(), settled) << "nothing more to come";
   field->renderContent(2);
   EXPECT_EQ(field->renderCount(), 3);
   field->setText("Pimora!");

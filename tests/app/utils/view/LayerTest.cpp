@@ -6,6 +6,7 @@
 
 #include "app/support/BoardTestSupport.h"
 #include "platform/display/Container.h"
+#include "platform/display/Renderer.h"
 #include "platform/raster/SurfaceOps.h"
 #include "utils/managers/AppManager.h"
 #include "utils/managers/BlinksManager.h"
@@ -106,6 +107,20 @@ TEST_F(LayerTest, WithoutMaskCheckAParticleIsDrawnWholeWhereverItLands) {
   EXPECT_EQ(platform::countSetPixels(*layer->bitmapData()), 36u);
   EXPECT_EQ(layer->bitmapData()->getPixel(197, 300), kRed);
   EXPECT_EQ(layer->bitmapData()->getPixel(202, 305), kRed);
+}
+
+TEST_F(LayerTest, AParticleRedrawsOnlyItsOwnPixelsOfTheStage) {
+  const auto layer = shapeLayer(kBars, 400, 400);
+  layer->checkMask = false;
+  platform::Renderer renderer;
+  renderer.renderStage(stage());
+  layer->draw(Surface::filled(6, 6, kRed), {197, 300});
+  const Surface& frame = renderer.renderStage(stage());
+  // The particle's 6 x 6 pixels and the renderer's margin of 2 around them.
+  ASSERT_EQ(renderer.damage().size(), 1u);
+  EXPECT_EQ(renderer.damage()[0], (platform::PixelRect{195, 298, 10, 10}));
+  EXPECT_EQ(frame.getPixel(197, 300), kRed);
+  EXPECT_EQ(frame.getPixel(202, 305), kRed);
 }
 
 TEST_F(LayerTest, GlitterOverTheSurfaceEdgesIsCutOff) {

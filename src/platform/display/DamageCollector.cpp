@@ -1,0 +1,135 @@
+#include "platform/display/DamageCollector.h"
+
+#include "platform/display/Container.h"
+#include "platform/display/Stage.h"
+
+namespace pimora::platform {
+
+void DamageCollector::collect(Stage& stage, const PixelRect& frame, DamageList& damage,
+                              bool afresh) {
+  // Clean flags everywhere, so that any change from now on bumps the revisions up to the
+  // stage, past the records this walk makes.
+  stage.snapshotRevision();
+  if (afresh) {
+    refresh(stage, stage.localMatrix(), frame);
+    damage.add(frame);
+  } else {
+    visit(stage, stage.localMatrix(), frame, damage);
+  }
+  damage.add(stage.pendingDamage());
+  stage.pendingDamage().clear();
+}
+
+int DamageCollector::drawnPieces(const DisplayObject& node) {
+  const Container* container = node.asContainer();
+  if (!container) return 1;
+  int count = node.ownBounds().empty() ? 0 : 1;
+  for (const DisplayObjectPtr& child : container->children()) {
+    if (!child->visible() || child->alpha() <= 0) continue;
+    const bool flat = child->cacheAsBitmap() || child->tint().has_value();
+    count += flat ? 1 : drawnPieces(*child);
+    if (count >= 2) return count;
+  }
+  return count;
+}
+
+bool DamageCollector::drawnAsOne(const DisplayObject& node, const Matrix& m) {
+  if (node.cacheAsBitmap() || (node.tint() && node.tint()->amount > 0) || fadedAsGroup(node)) {
+    return true;
+  }
+  if (!node.clipRect()) return false;
+  const bool rectilinear = (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0);
+  return node.clipShape() == ClipShape::Ellipse || !rectilinear;
+}
+
+PixelRect DamageCollector::area(const Rect& local, const Matrix& m, const PixelRect& view) {
+  if (local.empty()) return {};
+  const Rect r = m.apply(local);
+  return PixelRect::around(
+             Rect{r.x - kBleed, r.y - kBleed, r.width + 2 * kBleed, r.height + 2 * kBleed})
+      .intersected(view);
+}
+
+PixelRect DamageCollector::clipView(const DisplayObject& node, const Matrix& m,
+                                    const PixelRect& view) {
+  if (!node.clipRect()) return view;
+  // With the bleed: a cached subtree is resampled, clip and all.
+  return area(*node.clipRect(), m, view);
+}
+
+bool DamageCollector::sameLook(const DisplayObject& node, const Matrix& m) {
+  const DrawRecord& r = node.drawRecord_;
+  const std::optional<Tint>& tint = node.tint();
+  const bool sameTint =
+      tint ? r.tintRgb == tint->rgb && r.tintAmount == tint->amount : !r.tintRgb.has_value();
+  return r.drawn && r.matrix == m && r.alpha == node.alpha() && sameTint &&
+         r.grouped == fadedAsGroup(node);
+}
+
+void DamageCollector::record(DisplayObject& node, const Matrix& m) {
+  DrawRecord& r = node.drawRecord_;
+  r.drawn = true;
+  r.matrix = m;
+  r.alpha = node.alpha();
+  r.tintRgb = node.tint() ? std::optional<std::uint32_t>(node.tint()->rgb) : std::nullopt;
+  r.tintAmount = node.tint() ? node.tint()->amount : 0;
+  r.grouped = fadedAsGroup(node);
+  r.revision = node.revision();
+  node.wholeChanged_ = false;
+  node.changedArea_ = {};
+}
+
+PixelRect DamageCollector::visit(DisplayObject& node, const Matrix& m, const PixelRect& view,
+                                 DamageList& damage) {
+  DrawRecord& r = node.drawRecord_;
+  if (!node.visible() || node.alpha() <= 0) {
+    if (r.drawn) damage.add(r.bounds);
+    r.drawn = false;
+    return {};
+  }
+  const bool unchanged = r.revision == node.revision();
+  // A subtree drawn through one surface (a cache or a group) is cut to its bounds and laid on
+  // its own pixel grid: a change anywhere inside may touch every pixel of it.
+  if (node.wholeChanged_ || !sameLook(node, m) || (!unchanged && drawnAsOne(node, m))) {
+    if (r.drawn) damage.add(r.bounds);
+    const PixelRect now = refresh(node, m, view);
+    damage.add(now);
+    return now;
+  }
+  if (unchanged) return r.bounds;
+  // Only something inside changed: the node's own part, and its children one by one.
+  r.revision = node.revision();
+  const PixelRect inner = clipView(node, m, view);
+  if (!node.changedArea_.empty()) {
+    damage.add(area(node.changedArea_, m, inner));
+    node.changedArea_ = {};
+  }
+  PixelRect bounds = area(node.ownBounds(), m, inner);
+  if (const Container* container = node.asContainer()) {
+    for (const DisplayObjectPtr& child : container->children()) {
+      bounds = bounds.united(visit(*child, m * child->localMatrix(), inner, damage));
+    }
+  }
+  r.bounds = bounds;
+  return bounds;
+}
+
+PixelRect DamageCollector::refresh(DisplayObject& node, const Matrix& m, const PixelRect& view) {
+  DrawRecord& r = node.drawRecord_;
+  if (!node.visible() || node.alpha() <= 0) {
+    r.drawn = false;
+    return {};
+  }
+  record(node, m);
+  const PixelRect inner = clipView(node, m, view);
+  PixelRect bounds = area(node.ownBounds(), m, inner);
+  if (const Container* container = node.asContainer()) {
+    for (const DisplayObjectPtr& child : container->children()) {
+      bounds = bounds.united(refresh(*child, m * child->localMatrix(), inner));
+    }
+  }
+  r.bounds = bounds;
+  return bounds;
+}
+
+}  // namespace pimora::platform

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/core/Geometry.h"
+#include "platform/display/DamageList.h"
+#include "platform/display/DisplayObject.h"
+
+namespace pimora::platform {
+
+class Stage;
+
+/// Finds what changed on the stage since the last frame. Every drawn node keeps a record of
+/// where and how it was drawn (its stage pixels, matrix, alpha, tint and revision); a node
+/// whose look changed damages its old and its new area, a node that changed only in part
+/// (invalidateRect) damages that part, and a subtree whose revision and place are the same
+/// is passed over without a look inside. Nodes taken off report their last area to the
+/// stage themselves. One collector (one renderer) per stage: the records live on the nodes.
+class DamageCollector {
+ public:
+  /// Device pixels around a drawing that filtering and whole-pixel rounding may touch.
+  static constexpr double kBleed = 2;
+
+  /// How many separately drawn pieces a subtree has, counting up to 2 (an alpha on one piece
+  /// needs no group).
+  static int drawnPieces(const DisplayObject& node);
+  /// Whether a node's alpha is put on its subtree as one group.
+  static bool fadedAsGroup(const DisplayObject& node) {
+    return node.alpha() < 1 && drawnPieces(node) > 1;
+  }
+
+  /// Adds the stage pixels to draw again to `damage` (inside `frame`) and records this frame;
+  /// `afresh` records every node anew and damages the whole frame (a new frame surface).
+  static void collect(Stage& stage, const PixelRect& frame, DamageList& damage, bool afresh);
+
+ private:
+  /// Compares a node with its record; returns the node's stage pixels now.
+  static PixelRect visit(DisplayObject& node, const Matrix& m, const PixelRect& view,
+                         DamageList& damage);
+  /// Records the node and its subtree afresh; returns its stage pixels.
+  static PixelRect refresh(DisplayObject& node, const Matrix& m, const PixelRect& view);
+  /// The node's clip cut into the view.
+  static PixelRect clipView(const DisplayObject& node, const Matrix& m, const PixelRect& view);
+  /// The pixels a local rectangle covers under the matrix, with the bleed, inside the view.
+  static PixelRect area(const Rect& local, const Matrix& m, const PixelRect& view);
+  static bool sameLook(const DisplayObject& node, const Matrix& m);
+  /// The node is drawn through one surface of its own (a bitmap cache or a group).
+  static bool drawnAsOne(const DisplayObject& node, const Matrix& m);
+  static void record(DisplayObject& node, const Matrix& m);
+};
+
+}  // namespace pimora::platform
