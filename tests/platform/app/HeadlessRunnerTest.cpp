@@ -241,6 +241,8 @@ TEST_F(HeadlessRunnerTest, ADroppedFileIsReportedWithItsPathAtItsTime) {
   InputScript script;
   EXPECT_TRUE(script.parse("100 drop\n"));
   EXPECT_TRUE(script.parse("100 drop a.png b.png\n"));
+}
+
 /// The lines of a frame statistics file after its header, as numbers.
 std::vector<std::vector<long long>> statLines(const std::filesystem::path& file) {
   std::ifstream in(file);
