@@ -135,7 +135,12 @@ struct Renderer::Impl {
   };
   std::unordered_map<std::uint64_t, Scratch> scratches;
 
-  Scratch& scratchFor(int w, int h) {
+  /// A scratch surface at least w x h. Sizes are rounded up to whole 32-pixel steps, so a
+  /// spinning or growing piece keeps reusing one surface instead of making one for every
+  /// bounding size it passes through; callers clear and clip to the part they use.
+  Scratch& scratchFor(int needW, int needH) {
+    const int w = (needW + 31) / 32 * 32;
+    const int h = (needH + 31) / 32 * 32;
     const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(w)) << 32 |
                               static_cast<std::uint32_t>(h);
     Scratch& scratch = scratches[key];

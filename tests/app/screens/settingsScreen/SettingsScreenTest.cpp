@@ -308,6 +308,7 @@ TEST_F(SettingsScreenTest, WithoutAConsentFormTheConsentRowIsLeftOut) {
   EXPECT_DOUBLE_EQ(settings->eulaBtn()->y() - settings->privacyPolicyBtn()->y(),
                    2 * std::trunc(0.6 * 80));
   tap(*settings->eulaBtn());
+  answerGrownUpCheck(true);
   EXPECT_EQ(urls_->opened.size(), 1u);
   // The list sits where it would with the row, so the switches keep their places.
   const double h = 1280 - (28 + 88 + 20) - 80;
