@@ -28,6 +28,7 @@
 #include "utils/managers/SoundsManager.h"
 #include "utils/managers/anes/AppAneManager.h"
 #include "utils/view/BackKey.h"
+#include "utils/view/ui/dialogs/Dialog.h"
 #include "utils/view/ScreensManager.h"
 #include "utils/view/TextHelper.h"
 #include "utils/view/content/Intent.h"
@@ -102,6 +103,8 @@ void Pimora::_registerLifecycleHandlers(platform::Context& context) {
   _connections += context.onActivate().add([this, ctx] { _activateHandler(*ctx); });
   _connections += context.onDeactivate().add([this, ctx] { _deactivateHandler(*ctx); });
   _connections += context.onExiting().add([this, ctx] { _exitingHandler(*ctx); });
+  // Escape closes an open dialog (the dialog hears it itself) before it goes back a step.
+  BackKey::setModalDialogOpenQuery(&Dialog::isModalOpen);
   _connections += context.onKey().add([](const std::string& key) { BackKey::handle(key); });
 }
 
