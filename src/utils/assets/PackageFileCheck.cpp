@@ -18,9 +18,8 @@ bool standsInForAFile(const fs::path& path) {
 }  // namespace
 
 std::optional<std::string> PackageFileCheck::firstNonFile(const fs::path& assets) {
-  for (const char* file : {"config.json", "languages/en.xml", "data/content.xml"}) {
-    if (standsInForAFile(assets / file)) return std::string(file);
-  }
+  // The strings and the catalogue have readers of their own that say which of them is wrong.
+  if (standsInForAFile(assets / "config.json")) return std::string("config.json");
   const std::pair<const char*, const char*> folders[] = {
       {"art/ui", ".svg"}, {"art/pictures", ".svg"}, {"sounds", nullptr}};
   for (const auto& [folder, extension] : folders) {

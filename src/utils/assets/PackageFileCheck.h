@@ -12,8 +12,9 @@ namespace pimora {
 class PackageFileCheck {
  public:
   /// The package's path (relative to `assets`, with "/") of the first entry that is there but
-  /// is not a regular file: config.json, the language file, the catalogue, or one of the art
-  /// files ("*.svg") and sounds in their folders. nullopt when there is none.
+  /// is not a regular file: config.json, or one of the art files ("*.svg") and sounds in
+  /// their folders (the language file and the catalogue are checked by their own readers).
+  /// nullopt when there is none.
   static std::optional<std::string> firstNonFile(const std::filesystem::path& assets);
 };
 

@@ -38,12 +38,12 @@ TEST(PackageFileCheck, FindsWhatStandsWhereAFileShouldBe) {
          fs::create_directory(r / "config.json");
        },
        "config.json"},
-      {"the catalogue is a folder",
+      {"the catalogue is left to its own reader",
        [](const fs::path& r) {
          fs::remove(r / "data/content.xml");
          fs::create_directory(r / "data/content.xml");
        },
-       "data/content.xml"},
+       std::nullopt},
       {"a library piece is a folder",
        [](const fs::path& r) {
          fs::remove(r / "art/ui/BackBtn.svg");
