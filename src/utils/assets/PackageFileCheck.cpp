@@ -18,8 +18,7 @@ bool standsInForAFile(const fs::path& path) {
 }  // namespace
 
 std::optional<std::string> PackageFileCheck::firstNonFile(const fs::path& assets) {
-  // The strings and the catalogue are left to their own loaders, which refuse anything but
-  // a file with a message of their own.
+  // The strings and the catalogue have readers of their own that say which of them is wrong.
   if (standsInForAFile(assets / "config.json")) return std::string("config.json");
   const std::pair<const char*, const char*> folders[] = {
       {"art/ui", ".svg"}, {"art/pictures", ".svg"}, {"sounds", nullptr}};

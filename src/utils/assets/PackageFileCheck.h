@@ -13,8 +13,8 @@ class PackageFileCheck {
  public:
   /// The package's path (relative to `assets`, with "/") of the first entry that is there but
   /// is not a regular file: config.json, or one of the art files ("*.svg") and sounds in
-  /// their folders. nullopt when there is none. (The language file and the catalogue are
-  /// checked by their own loaders.)
+  /// their folders (the language file and the catalogue are checked by their own readers).
+  /// nullopt when there is none.
   static std::optional<std::string> firstNonFile(const std::filesystem::path& assets);
 };
 

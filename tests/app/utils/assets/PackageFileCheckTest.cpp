@@ -38,7 +38,7 @@ TEST(PackageFileCheck, FindsWhatStandsWhereAFileShouldBe) {
          fs::create_directory(r / "config.json");
        },
        "config.json"},
-      {"the catalogue is a folder: left to the catalogue's own loader",
+      {"the catalogue is left to its own reader",
        [](const fs::path& r) {
          fs::remove(r / "data/content.xml");
          fs::create_directory(r / "data/content.xml");
