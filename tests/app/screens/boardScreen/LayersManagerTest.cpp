@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "app/support/BoardTestSupport.h"
+#include "support/AllocationCounter.h"
 #include "platform/display/Stage.h"
 #include "platform/input/GestureEvent.h"
 #include "platform/raster/SurfaceOps.h"
 #include "screens/boardScreen/LayersManager.h"
 #include "screens/boardScreen/undo/UndoHistory.h"
-#include "support/AllocationCounter.h"
 #include "utils/managers/BlinksManager.h"
 #include "utils/managers/ContentManager.h"
 #include "utils/managers/FilesManager.h"
