@@ -445,7 +445,8 @@ void BoardScreen::_initiationOfBrocadeSpreading() {
   _visibleViewFinderSetTimout =
       context->scheduler().setTimeout(kViewFinderDelayMs, [this] { _showViewFinder(); });
   _isMouseDown = true;
-  _undoHistory.begin(UndoStepKind::Stroke, _colorPalette->selectedColorVO());
+  _undoHistory.begin(UndoStepKind::Stroke, _colorPalette->selectedColorVO(),
+                     _layersManager->activeLayer().get());
   if (_layersBtn->checked()) _layersManager->setShowActiveLayerOnlyAndHideOthers(true);
   _enterFrame = context->scheduler().onFrame().add([this] { _enterFrameHandler(); });
   SoundsManager::playSpreadingBrocadeLoop(SoundsManager::SAND);
@@ -797,7 +798,8 @@ void BoardScreen::_boardModel_progressChangedHandler() {
                                ? selected->autoFillPercentage
                                : AppManager::AUTOFILL_HIGH_THRESHOLD_PERCENTAGE;
   if (!selected->filled && p >= threshold) {
-    const bool ownStep = _undoHistory.begin(UndoStepKind::Completion, selected);
+    const bool ownStep =
+        _undoHistory.begin(UndoStepKind::Completion, selected, _layersManager->activeLayer().get());
     _layersManager->fillLayerByColor(_colorPalette->colorPalette(), false);
     _colorPalette->setFilled(true);
     if (ownStep) _undoHistory.end();
@@ -820,7 +822,8 @@ void BoardScreen::_boardModel_progressChangedHandler() {
 void BoardScreen::_autoFill_changeHandler() {
   if (_colorPalette->colorNo().empty()) return;
   _boardModel.setCanPaint(false);
-  _undoHistory.begin(UndoStepKind::Autofill, _colorPalette->selectedColorVO());
+  _undoHistory.begin(UndoStepKind::Autofill, _colorPalette->selectedColorVO(),
+                     _layersManager->activeLayer().get());
   _layersManager->fillLayerByColor(_colorPalette->colorPalette(), true);
   auto layer = _layersManager->activeLayer();
   _boardModel.setProgress(layer ? layer->getFilledPointsByPercent(true) : 0);

@@ -287,7 +287,8 @@ void HomeScreen::_transitionInCompleteHandler() {
   platform::Context* context = stage() ? stage()->context() : nullptr;
   if (!context) return;
   _connections += context->scheduler().setTimeout(RATE_DELAY_MS, [this, finished] {
-    if (!disposed()) RaterManager::askAfterFinishing(*this, finished);
+    // Not over a picture or the settings on their way in.
+    if (!disposed() && !_activityStarted) RaterManager::askAfterFinishing(*this, finished);
   });
 }
 

@@ -10,9 +10,10 @@
 namespace pimora {
 namespace {
 
-/// Tiles and tile buffers made ready when a step opens.
+/// Tiles made ready when a step opens on a layer not known yet.
 constexpr std::size_t kTilesAhead = 64;
-constexpr std::size_t kBuffersAhead = 32;
+/// Blinks a step keeps room for (a stroke places one every 15 frames at most).
+constexpr std::size_t kBlinksAhead = 64;
 
 int tilesFor(int pixels) { return (pixels + UndoHistory::TILE - 1) / UndoHistory::TILE; }
 
@@ -39,7 +40,7 @@ std::size_t UndoHistory::tiles() const {
   return n;
 }
 
-bool UndoHistory::begin(UndoStepKind kind, const ColorVOPtr& color) {
+bool UndoHistory::begin(UndoStepKind kind, const ColorVOPtr& color, Layer* layer) {
   if (_open && _open->kind == UndoStepKind::Autofill && kind == UndoStepKind::Completion) {
     return false;
   }
@@ -50,9 +51,15 @@ bool UndoHistory::begin(UndoStepKind kind, const ColorVOPtr& color) {
   step.color = color;
   step.filledBefore = color && color->filled;
   step.progressBefore = color ? color->progress : 0;
-  step.tiles.reserve(kTilesAhead);
+  std::size_t tiles = kTilesAhead;
+  if (layer != nullptr) {
+    const LayerMarks& marks = _layers[_marksOf(*layer)];
+    tiles = std::max(tiles, static_cast<std::size_t>(marks.tilesX) * marks.tilesY);
+  }
+  step.tiles.reserve(tiles);
+  step.blinks.reserve(kBlinksAhead);
   _open = std::move(step);
-  while (_freeBuffers.size() < kBuffersAhead) {
+  while (_freeBuffers.size() < std::min(tiles, BUFFERS_AHEAD)) {
     _freeBuffers.emplace_back(static_cast<std::size_t>(TILE * TILE));
   }
   return true;
@@ -63,6 +70,7 @@ void UndoHistory::end() {
   Step step = std::move(*_open);
   _open.reset();
   if (step.tiles.empty() && step.blinks.empty()) return;
+  step.tiles.shrink_to_fit();
   _steps.push_back(std::move(step));
   _trim();
 }

@@ -41,6 +41,8 @@ class UndoHistory : public LayerChangeRecorder {
   static constexpr std::size_t MAX_STEPS = 30;
   /// Pixel bytes kept at most over all steps (80 MiB).
   static constexpr std::size_t MAX_BYTES = std::size_t{80} << 20;
+  /// Tile pixel buffers kept ready for an open step (1 MiB).
+  static constexpr std::size_t BUFFERS_AHEAD = 256;
 
   /// What an undone step gives back.
   struct Undone {
@@ -58,11 +60,12 @@ class UndoHistory : public LayerChangeRecorder {
   UndoHistory(const UndoHistory&) = delete;
   UndoHistory& operator=(const UndoHistory&) = delete;
 
-  /// Opens a step for painting `color`'s region. An open step is closed first, except that a
-  /// completion joins an open autofill (the autofill completes its region in the same step). Keeps
-  /// room for the tiles ahead, so that painting allocates nothing per grain. True when a new step
-  /// was opened.
-  bool begin(UndoStepKind kind, const ColorVOPtr& color);
+  /// Opens a step for painting `color`'s region on `layer` (when known). An open step is
+  /// closed first, except that a completion joins an open autofill (the autofill completes
+  /// its region in the same step). Keeps room for the layer's tiles ahead (and pixels for up
+  /// to BUFFERS_AHEAD of them), so that painting allocates nothing per grain. True when a new
+  /// step was opened.
+  bool begin(UndoStepKind kind, const ColorVOPtr& color, Layer* layer = nullptr);
   /// Closes the open step; a step that changed nothing is dropped.
   void end();
   /// Whether a step is open, and of which kind.

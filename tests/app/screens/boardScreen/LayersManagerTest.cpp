@@ -15,6 +15,7 @@
 #include "platform/input/GestureEvent.h"
 #include "platform/raster/SurfaceOps.h"
 #include "screens/boardScreen/LayersManager.h"
+#include "screens/boardScreen/undo/UndoHistory.h"
 #include "utils/managers/BlinksManager.h"
 #include "utils/managers/ContentManager.h"
 #include "utils/managers/FilesManager.h"
@@ -343,6 +344,28 @@ TEST_F(LayersManagerTest, RoutingGlitterIntoTheActiveRegionAllocatesNothing) {
   }
   EXPECT_EQ(scope.count(), 0u);
   EXPECT_GT(platform::countSetPixels(*manager->layer("shape1")->bitmapData()), 1000u);
+}
+
+TEST_F(LayersManagerTest, RecordingAStrokeForUndoAllocatesNothingPerGrain) {
+  const auto manager = board();
+  UndoHistory history;
+  manager->setChangeRecorder(&history);
+  manager->setActiveLayer("1");
+  const Surface grain = Surface::filled(6, 6, kRed);
+  // Earlier glitter under part of the stroke: those tiles keep pixels.
+  for (int i = 0; i < 300; ++i) manager->addParticle(grain, {100.0 + i, 450.0 + (i % 40)});
+  const auto color = std::make_shared<ColorVO>();
+  history.begin(UndoStepKind::Stroke, color, manager->activeLayer().get());
+  {
+    const pimora::test::AllocationScope scope;
+    for (int i = 0; i < 2000; ++i) {
+      manager->addParticle(grain, {100.0 + (i % 300), 450.0 + (i % 400) * 0.9});
+    }
+    EXPECT_EQ(scope.count(), 0u);
+  }
+  EXPECT_GT(history.bytes(), 0u);
+  ASSERT_TRUE(history.undo());
+  manager->setChangeRecorder(nullptr);
 }
 
 TEST_F(LayersManagerTest, AFillCoversTheRegionAndKeepsEarlierGlitterOnTop) {

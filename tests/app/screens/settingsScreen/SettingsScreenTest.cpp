@@ -373,13 +373,21 @@ TEST_F(SettingsScreenTest, AWrongAnswerOrACancelOpensNoLinkAndTheCheckCoversTheS
   auto settings = startSettings();
   tap(*settings->privacyPolicyBtn());
   answerGrownUpCheck(false);
-  auto* check = dynamic_cast<GrownUpCheck*>(Dialog::topmost());
+  auto check = std::dynamic_pointer_cast<GrownUpCheck>(Dialog::topmost()->self());
   ASSERT_NE(check, nullptr);
-  // Under the check the screen takes no tap: the sounds switch stays as it was.
+  EXPECT_TRUE(check->pausing());
+  // Under the check the screen takes no tap: a tap on the sounds switch is a tap outside the
+  // panel, which cancels the check and leaves the switch as it was.
   const bool sounds = settings->soundsSwitch()->checked();
   tap(*settings->soundsSwitch());
+  scheduler().runFor(400);
   EXPECT_EQ(settings->soundsSwitch()->checked(), sounds);
-  scheduler().runFor(GrownUpCheck::WRONG_PAUSE_MS + 100);
+  EXPECT_FALSE(Dialog::isModalOpen());
+  // Asked again and cancelled with its button.
+  tap(*settings->eulaBtn());
+  check = std::dynamic_pointer_cast<GrownUpCheck>(Dialog::topmost()->self());
+  ASSERT_NE(check, nullptr);
+  scheduler().runFor(400);
   tap(*check->cancelButton());
   scheduler().runFor(400);
   EXPECT_FALSE(Dialog::isModalOpen());
