@@ -137,7 +137,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>, public
 
   // --- Rendering contract --------------------------------------------------
   /// A leaf's drawing at the given device pixels per local unit; the default
-  /// draws nothing. Called by the renderer only.
+  /// draws nothing. Called by the renderer only. Asked again at the same scale it
+  /// must give the same drawing unless the node reported a change since: a leaf
+  /// that puts off work (a sharper drawing once a zoom settles) invalidates itself
+  /// so that it is asked again next frame.
   virtual RenderContent renderContent(double pixelScale);
   /// Changes whenever the node's drawing in its own space changes: its
   /// content, clip, children, or anything below. The node's own transform,
@@ -156,9 +159,6 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>, public
   /// Marks part of the node's own drawing, a rectangle in local coordinates, as changed:
   /// only that part is drawn again (a stamp landing on a large bitmap).
   void invalidateRect(const Rect& local);
-  // A leaf's renderContent must give the same drawing when asked again at the same scale,
-  // unless the node reported a change since: a leaf that puts off work (a sharper redraw
-  // once a zoom settles) invalidates itself so that it is asked again next frame.
 
   // --- Events --------------------------------------------------------------
   Signal<PointerEvent&>& onPointerDown();

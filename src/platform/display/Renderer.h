@@ -28,9 +28,13 @@ class Stage;
 /// - A cacheAsBitmap node is drawn from a bitmap of its subtree (content,
 ///   children and clip, at its device scale), rebuilt when its revision or
 ///   that scale changes; its own transform, alpha and tint apply on top.
-/// - A tinted node, or a faded one of several pieces, is drawn as a group: a
-///   surface of device pixels kept per node and drawn again only when the node,
-///   its matrix, its tint or its visible extent changed.
+/// - A tinted node, a faded one of several pieces, or one with an elliptic or
+///   turned clip, is drawn as a group: a surface of device pixels kept per node
+///   and drawn again only when the node, its matrix, its tint or its visible
+///   extent changed.
+/// - Drawn into the stage's frame, a scaled or turned surface goes through a
+///   scratch surface first, so that its pixels do not depend on the damage clip:
+///   a frame drawn in part equals the same frame drawn whole, bit for bit.
 class Renderer {
  public:
   Renderer();
