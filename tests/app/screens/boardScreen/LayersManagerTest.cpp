@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -547,7 +548,6 @@ TEST_F(LayersManagerTest, ShowContentFadesInAfterADelay) {
   EXPECT_EQ(manager->alpha(), 1);
 }
 
-
 // --- Rasters drawn ahead on a worker ----------------------------------------------------------
 
 struct AheadCase {
@@ -557,8 +557,7 @@ struct AheadCase {
   int width, height;
 };
 
-class LayersAheadTest : public LayersManagerTest,
-                        public ::testing::WithParamInterface<AheadCase> {
+class LayersAheadTest : public LayersManagerTest, public ::testing::WithParamInterface<AheadCase> {
  protected:
   /// The opened picture's layers, built after drawing `prepared` ahead when given.
   std::shared_ptr<LayersManager> build(const char* prepared) {
@@ -613,21 +612,36 @@ TEST_P(LayersAheadTest, LayersBuiltFromRastersDrawnAheadAreThoseDrawnWhenBuilt) 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, LayersAheadTest,
     ::testing::Values(AheadCase{"squares", "squares", 3, 720, 1280},
-                      AheadCase{"sun", "sun", 3, 720, 1280},
-                      AheadCase{"sun", "sun", 3, 1080, 2340},
+                      AheadCase{"sun", "sun", 3, 720, 1280}, AheadCase{"sun", "sun", 3, 1080, 2340},
                       // Drawn ahead for another picture: not used, the opened one is drawn.
                       AheadCase{"sun", "squares", 3, 720, 1280}));
 
-TEST_F(LayersManagerTest, AMissingArtFileDrawnAheadStillBuildsNothingAndNeverSignals) {
-  open(720, 1280);
-  auto manager = std::make_shared<LayersManager>(context(), 720, 1280);
-  stage().addChild(manager);
-  connections_ += manager->onVectorContentConvertionCompleted().add([this] { ++conversions_; });
-  manager->prepareVectorContent(testing::pictureRecord("missing", 3));
-  manager->addVectorContent(testing::pictureRecord("missing", 3));
-  for (int i = 0; i < 5; ++i) scheduler().step(16);
-  EXPECT_EQ(conversions_, 0);
-  EXPECT_EQ(manager->layersCont()->numChildren(), 0);
+TEST_F(LayersManagerTest, AMissingOrBrokenArtFileDrawnAheadBuildsNothingAndSaysSoOnce) {
+  struct Case {
+    const char* picture;
+    const char* text;  // the file's text; null for no file
+    int logLines;
+  };
+  const Case cases[] = {{"missing", nullptr, 0}, {"broken", "<svg", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    open(720, 1280);
+    if (c.text)
+      std::ofstream(assetsDir() / "art" / "pictures" / (std::string(c.picture) + ".svg")) << c.text;
+    auto manager = std::make_shared<LayersManager>(context(), 720, 1280);
+    stage().addChild(manager);
+    conversions_ = 0;
+    connections_ += manager->onVectorContentConvertionCompleted().add([this] { ++conversions_; });
+    ::testing::internal::CaptureStderr();
+    manager->prepareVectorContent(testing::pictureRecord(c.picture, 3));
+    manager->addVectorContent(testing::pictureRecord(c.picture, 3));
+    for (int i = 0; i < 5; ++i) scheduler().step(16);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(conversions_, 0);
+    EXPECT_EQ(manager->layersCont()->numChildren(), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), c.logLines) << log;
+    manager->dispose();
+  }
 }
 
 }  // namespace
