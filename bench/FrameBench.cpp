@@ -309,15 +309,16 @@ BENCHMARK_CAPTURE(BM_OpenPictureWorstFrame, 1080x2340, 1080, 2340)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
-BENCHMARK_CAPTURE(BM_TransitionFrame, BoardToGallery / 1080x2340, HandOver::BoardToGallery, 1080,
-                  2340)
+// The case names as they are reported (no spaces around the slash).
+// clang-format off
+BENCHMARK_CAPTURE(BM_TransitionFrame, BoardToGallery/1080x2340, HandOver::BoardToGallery, 1080, 2340)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
-BENCHMARK_CAPTURE(BM_TransitionFrame, GalleryToBoard / 1080x2340, HandOver::GalleryToBoard, 1080,
-                  2340)
+BENCHMARK_CAPTURE(BM_TransitionFrame, GalleryToBoard/1080x2340, HandOver::GalleryToBoard, 1080, 2340)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
+// clang-format on
 
 }  // namespace
