@@ -118,21 +118,7 @@ void LayersManager::addVectorContent(const ContentVOPtr& contentVO) {
   if (_rasteriser && _preparedName == contentVO->name) {
     // Built on the next tick, as from the files manager, from the document the rasteriser
     // read and measured.
-    _preparedBuild = _context.scheduler().setTimeout(0, [weak, contentVO] {
-      auto self = std::static_pointer_cast<LayersManager>(weak.lock());
-      if (!self || self->disposed() || !self->_rasteriser) return;
-      // A file that does not load was logged by the worker: nothing is built, as from the
-      // files manager. One without an art root goes through the files manager, which says so.
-      const auto document = self->_rasteriser->document();
-      if (!document) return;
-      const platform::ArtElement root = platform::ArtElement::firstGroupOf(document);
-      if (root.valid()) {
-        self->buildLayers(contentVO, root);
-        return;
-      }
-      self->_rasteriser.reset();
-      self->addVectorContent(contentVO);
-    });
+    _schedulePreparedBuild(contentVO);
     return;
   }
   FilesManager::loadSwf(contentVO->name, [weak, contentVO](const platform::ArtElement& root) {
@@ -153,6 +139,37 @@ void LayersManager::prepareVectorContent(const ContentVOPtr& contentVO) {
   _preparedName = contentVO->name;
   _rasteriser = std::make_unique<PictureRasteriser>(file, _width, _height,
                                                     ScaleManager::contentScaleFactor());
+}
+
+void LayersManager::_schedulePreparedBuild(const ContentVOPtr& contentVO) {
+  std::weak_ptr<platform::DisplayObject> weak = weak_from_this();
+  _preparedBuild = _context.scheduler().setTimeout(0, [weak, contentVO] {
+    auto self = std::static_pointer_cast<LayersManager>(weak.lock());
+    if (self && !self->disposed()) self->_buildFromPrepared(contentVO);
+  });
+}
+
+void LayersManager::_buildFromPrepared(const ContentVOPtr& contentVO) {
+  if (!_rasteriser) return;
+  // Still drawing (a slow or busy machine): the frames go on, the next tick looks again.
+  if (!_rasteriser->ready()) {
+    _schedulePreparedBuild(contentVO);
+    return;
+  }
+  // A file that does not load was logged by the worker: nothing is built, as from the files
+  // manager. One without an art root goes through the files manager, which says so.
+  const auto document = _rasteriser->document();
+  if (!document) {
+    _rasteriser.reset();
+    return;
+  }
+  const platform::ArtElement root = platform::ArtElement::firstGroupOf(document);
+  if (root.valid()) {
+    buildLayers(contentVO, root);
+    return;
+  }
+  _rasteriser.reset();
+  addVectorContent(contentVO);
 }
 
 LayerPtr LayersManager::_makeLayer(const platform::ArtElement& element, int index,

@@ -1,21 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/support/BoardTestSupport.h"
-#include "support/AllocationCounter.h"
-#include "support/ImageCompare.h"
 #include "platform/display/Stage.h"
 #include "platform/input/GestureEvent.h"
 #include "platform/raster/SurfaceOps.h"
 #include "screens/boardScreen/LayersManager.h"
+#include "support/AllocationCounter.h"
+#include "support/ImageCompare.h"
 #include "utils/managers/BlinksManager.h"
 #include "utils/managers/ContentManager.h"
 #include "utils/managers/FilesManager.h"
@@ -550,6 +552,15 @@ TEST_F(LayersManagerTest, ShowContentFadesInAfterADelay) {
 
 // --- Rasters drawn ahead on a worker ----------------------------------------------------------
 
+/// Frames go on while the worker draws (a real thread: real time passes between the frames).
+void waitForTheWorker(LayersManager& manager, platform::Scheduler& scheduler) {
+  for (int i = 0; i < 5000 && manager.preparing(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    scheduler.step(16);
+  }
+  EXPECT_FALSE(manager.preparing());
+}
+
 struct AheadCase {
   const char* prepared;  // the picture drawn ahead
   const char* opened;    // the picture then opened
@@ -568,6 +579,7 @@ class LayersAheadTest : public LayersManagerTest, public ::testing::WithParamInt
     if (prepared) manager->prepareVectorContent(testing::pictureRecord(prepared, c.colors));
     manager->addVectorContent(testing::pictureRecord(c.opened, c.colors));
     scheduler().step(16);
+    waitForTheWorker(*manager, scheduler());
     return manager;
   }
 };
@@ -636,6 +648,7 @@ TEST_F(LayersManagerTest, AMissingOrBrokenArtFileDrawnAheadBuildsNothingAndSaysS
     manager->prepareVectorContent(testing::pictureRecord(c.picture, 3));
     manager->addVectorContent(testing::pictureRecord(c.picture, 3));
     for (int i = 0; i < 5; ++i) scheduler().step(16);
+    waitForTheWorker(*manager, scheduler());
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(conversions_, 0);
     EXPECT_EQ(manager->layersCont()->numChildren(), 0);
