@@ -109,8 +109,9 @@ AppSession::AppSession(int width, int height, const std::string& openPicture)
   std::error_code ignored;
   std::filesystem::remove_all(data_, ignored);
   std::filesystem::create_directories(data_);
-  auto device = std::make_unique<platform::FixedDevice>(platform::Size{double(width), double(height)},
-                                                        platform::Rect{0, 0, double(width), double(height)});
+  auto device =
+      std::make_unique<platform::FixedDevice>(platform::Size{double(width), double(height)},
+                                              platform::Rect{0, 0, double(width), double(height)});
   context_ = std::make_unique<platform::Context>(platform::Paths{PIMORA_BENCH_ASSETS, data_},
                                                  std::move(device), width, height);
   // The tutorial would hold the first stroke back; a returning user has seen it.
@@ -173,8 +174,8 @@ bool AppSession::boardPaintable() const {
 
 std::string AppSession::pictureWithMostRegions() {
   // The catalogue is read in a context of its own, then forgotten.
-  const std::filesystem::path scratch =
-      std::filesystem::temp_directory_path() / ("pimora-bench-catalogue-" + std::to_string(::getpid()));
+  const std::filesystem::path scratch = std::filesystem::temp_directory_path() /
+                                        ("pimora-bench-catalogue-" + std::to_string(::getpid()));
   std::filesystem::create_directories(scratch);
   auto device = std::make_unique<platform::FixedDevice>(platform::Size{720, 1280},
                                                         platform::Rect{0, 0, 720, 1280});
@@ -229,8 +230,7 @@ void AppSession::startStroke() {
   strokeCentre_ = {onMask.x,
                    onMask.y - BoardScreen::VIEW_FINDER_OFFSET * ScaleManager::contentScaleFactor()};
   strokeRadius_ = std::min(bounds.width, bounds.height) / 8;
-  context_->stage().dispatchPointer(platform::PointerPhase::Down, strokeCentre_.x,
-                                    strokeCentre_.y);
+  context_->stage().dispatchPointer(platform::PointerPhase::Down, strokeCentre_.x, strokeCentre_.y);
   for (int i = 0; i < 20; ++i) frame();  // the stroke starts 250 ms after the press
   b->boardModel().setSpeedUp(true);
 }

@@ -84,8 +84,7 @@ void BM_FrameCopyReference(benchmark::State& state, int width, int height) {
 
 /// The board opened on the picture with the most regions, the tutorial done.
 std::unique_ptr<AppSession> openBoard(benchmark::State& state, int width, int height) {
-  auto session =
-      std::make_unique<AppSession>(width, height, AppSession::pictureWithMostRegions());
+  auto session = std::make_unique<AppSession>(width, height, AppSession::pictureWithMostRegions());
   if (!session->boardPaintable()) {
     state.SkipWithError("the board did not open a picture");
     return nullptr;
@@ -286,8 +285,7 @@ void BM_TransitionFrame(benchmark::State& state, HandOver direction, int width, 
     frames.insert(frames.end(), handOver.begin(), handOver.end());
     state.PauseTiming();
     if (direction == HandOver::GalleryToBoard) {
-      ok = scene.session->runUntil([&] { return scene.session->boardPaintable(); }) &&
-           scene.back();
+      ok = scene.session->runUntil([&] { return scene.session->boardPaintable(); }) && scene.back();
     }
     state.ResumeTiming();
     if (!ok) {
@@ -311,15 +309,16 @@ BENCHMARK_CAPTURE(BM_OpenPictureWorstFrame, 1080x2340, 1080, 2340)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
-BENCHMARK_CAPTURE(BM_TransitionFrame, BoardToGallery/1080x2340, HandOver::BoardToGallery, 1080,
-                  2340)
+// The case names as they are reported (no spaces around the slash).
+// clang-format off
+BENCHMARK_CAPTURE(BM_TransitionFrame, BoardToGallery/1080x2340, HandOver::BoardToGallery, 1080, 2340)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
-BENCHMARK_CAPTURE(BM_TransitionFrame, GalleryToBoard/1080x2340, HandOver::GalleryToBoard, 1080,
-                  2340)
+BENCHMARK_CAPTURE(BM_TransitionFrame, GalleryToBoard/1080x2340, HandOver::GalleryToBoard, 1080, 2340)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
+// clang-format on
 
 }  // namespace

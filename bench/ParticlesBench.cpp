@@ -55,8 +55,8 @@ struct PaintingBoard {
   std::unique_ptr<platform::Context> context;
   platform::ContainerPtr board = std::make_shared<platform::Container>();
   std::shared_ptr<ParticlesEmiter> emitter = std::make_shared<ParticlesEmiter>();
-  std::shared_ptr<platform::Bitmap> picture = std::make_shared<platform::Bitmap>(
-      platform::Surface::filled(kWidth, kHeight, 0xFFF4EEE2));
+  std::shared_ptr<platform::Bitmap> picture =
+      std::make_shared<platform::Bitmap>(platform::Surface::filled(kWidth, kHeight, 0xFFF4EEE2));
   std::shared_ptr<platform::Bitmap> region =
       std::make_shared<platform::Bitmap>(platform::Surface(kWidth, kHeight));
   platform::Surface& layer = region->surface();

@@ -23,8 +23,7 @@
 #define PIMORA_SANITIZED_MALLOC 1
 #endif
 
-#if defined(PIMORA_COUNT_C_ALLOCATIONS) && !defined(PIMORA_SANITIZED_MALLOC) && \
-    defined(__GLIBC__)
+#if defined(PIMORA_COUNT_C_ALLOCATIONS) && !defined(PIMORA_SANITIZED_MALLOC) && defined(__GLIBC__)
 #define PIMORA_INTERPOSE_MALLOC 1
 extern "C" {
 void* __libc_malloc(std::size_t size);

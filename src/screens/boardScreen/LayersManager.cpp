@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "platform/anim/Ease.h"
-#include "platform/art/SvgDocument.h"
 #include "platform/app/Context.h"
+#include "platform/art/SvgDocument.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
 #include "platform/input/GestureEvent.h"
@@ -122,20 +122,8 @@ void LayersManager::addVectorContent(const ContentVOPtr& contentVO) {
   std::weak_ptr<platform::DisplayObject> weak = weak_from_this();
   if (_rasteriser && _preparedName == contentVO->name) {
     // Built on the next tick, as from the files manager, from the document the rasteriser
-    // read and measured; the files manager reads the file when the rasteriser could not.
-    _preparedBuild = _context.scheduler().setTimeout(0, [weak, contentVO] {
-      auto self = std::static_pointer_cast<LayersManager>(weak.lock());
-      if (!self || self->disposed() || !self->_rasteriser) return;
-      if (auto document = self->_rasteriser->document()) {
-        const platform::ArtElement root = platform::ArtElement::firstGroupOf(document);
-        if (root.valid()) {
-          self->buildLayers(contentVO, root);
-          return;
-        }
-      }
-      self->_rasteriser.reset();
-      self->addVectorContent(contentVO);
-    });
+    // read and measured.
+    _schedulePreparedBuild(contentVO);
     return;
   }
   FilesManager::loadSwf(
@@ -162,6 +150,37 @@ void LayersManager::prepareVectorContent(const ContentVOPtr& contentVO) {
   _preparedName = contentVO->name;
   _rasteriser = std::make_unique<PictureRasteriser>(file, _width, _height,
                                                     ScaleManager::contentScaleFactor());
+}
+
+void LayersManager::_schedulePreparedBuild(const ContentVOPtr& contentVO) {
+  std::weak_ptr<platform::DisplayObject> weak = weak_from_this();
+  _preparedBuild = _context.scheduler().setTimeout(0, [weak, contentVO] {
+    auto self = std::static_pointer_cast<LayersManager>(weak.lock());
+    if (self && !self->disposed()) self->_buildFromPrepared(contentVO);
+  });
+}
+
+void LayersManager::_buildFromPrepared(const ContentVOPtr& contentVO) {
+  if (!_rasteriser) return;
+  // Still drawing (a slow or busy machine): the frames go on, the next tick looks again.
+  if (!_rasteriser->ready()) {
+    _schedulePreparedBuild(contentVO);
+    return;
+  }
+  // A file that does not load was logged by the worker: nothing is built, as from the files
+  // manager. One without an art root goes through the files manager, which says so.
+  const auto document = _rasteriser->document();
+  if (!document) {
+    _rasteriser.reset();
+    return;
+  }
+  const platform::ArtElement root = platform::ArtElement::firstGroupOf(document);
+  if (root.valid()) {
+    buildLayers(contentVO, root);
+    return;
+  }
+  _rasteriser.reset();
+  addVectorContent(contentVO);
 }
 
 LayerPtr LayersManager::_makeLayer(const platform::ArtElement& element, int index,

@@ -127,6 +127,8 @@ class LayersManager : public AbstractSprite {
   void dispose() override;
 
   const std::string& contentName() const { return _contentName; }
+  /// Rasters drawn ahead are still waited for (the layers are not built from them yet).
+  bool preparing() const { return _rasteriser != nullptr; }
   const LayerPtr& activeLayer() const { return _activeLayer; }
   /// The layer of that name (the overlay included); null when none.
   LayerPtr layer(std::string_view name) const;
@@ -150,6 +152,9 @@ class LayersManager : public AbstractSprite {
   void _removeEventListeners() override;
 
  private:
+  /// Builds the layers from the rasteriser's document on a later tick, once it is drawn.
+  void _schedulePreparedBuild(const ContentVOPtr& contentVO);
+  void _buildFromPrepared(const ContentVOPtr& contentVO);
   /// The layer of the content's child `index`, its rasters taken from the rasteriser when
   /// it drew them for the same layout.
   LayerPtr _makeLayer(const platform::ArtElement& element, int index, const std::string& name,

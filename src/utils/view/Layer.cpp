@@ -40,8 +40,7 @@ Layer::Layer(platform::Context& context, unsigned width, unsigned height)
     : Layer(context, width, height,
             platform::Surface(static_cast<int>(width), static_cast<int>(height))) {}
 
-Layer::Layer(platform::Context& context, unsigned width, unsigned height,
-             platform::Surface working)
+Layer::Layer(platform::Context& context, unsigned width, unsigned height, platform::Surface working)
     : _context(context), _width(width), _height(height) {
   _workingBmp = std::make_shared<platform::Bitmap>(std::move(working));
   addChild(_workingBmp);
@@ -60,9 +59,9 @@ LayerRaster Layer::rasterise(const platform::ArtElement& shape, int width, int h
     raster.hasBackground = true;
     raster.background = platform::Surface(width, height);
     shape.childAt(0).render(raster.background, scale);
-    raster.mask = platform::outerGlow(raster.background, MASK_GLOW_COLOR, MASK_GLOW_ALPHA,
-                                      MASK_GLOW_BLUR, MASK_GLOW_BLUR, MASK_GLOW_STRENGTH,
-                                      MASK_GLOW_PASSES);
+    raster.mask =
+        platform::outerGlow(raster.background, MASK_GLOW_COLOR, MASK_GLOW_ALPHA, MASK_GLOW_BLUR,
+                            MASK_GLOW_BLUR, MASK_GLOW_STRENGTH, MASK_GLOW_PASSES);
     raster.working = platform::Surface(width, height);
   } else {
     raster.working = platform::Surface(width, height);

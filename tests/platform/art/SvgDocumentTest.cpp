@@ -133,15 +133,19 @@ TEST(SvgDocument, MeasurementsAreKeptUntilTheNextLoad) {
   };
   const Case cases[] = {
       {R"(<rect id="bar" x="10" y="20" width="30" height="40"/><rect x="0" y="0" width="5" height="5"/>)",
-       {10, 20, 30, 40}, {0, 0, 40, 60}},
+       {10, 20, 30, 40},
+       {0, 0, 40, 60}},
       {R"(<rect id="bar" x="50" y="60" width="10" height="10"/><rect x="100" y="100" width="20" height="20"/>)",
-       {50, 60, 10, 10}, {50, 60, 70, 60}},
+       {50, 60, 10, 10},
+       {50, 60, 70, 60}},
   };
   SvgDocument doc;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shapes);
-    ASSERT_TRUE(doc.loadString(std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200"><g id="group">)") +
-                               c.shapes + "</g></svg>"));
+    ASSERT_TRUE(doc.loadString(
+        std::string(
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200"><g id="group">)") +
+        c.shapes + "</g></svg>"));
     for (int time = 0; time < 2; ++time) {
       EXPECT_EQ(doc.layerBounds("bar"), c.bar);
       EXPECT_EQ(doc.layerBounds("group"), c.group);

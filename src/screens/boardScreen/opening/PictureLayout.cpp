@@ -5,8 +5,7 @@
 
 namespace pimora {
 
-PictureLayout PictureLayout::of(const platform::Rect& area, double width, double height,
-                                double k) {
+PictureLayout PictureLayout::of(const platform::Rect& area, double width, double height, double k) {
   const double m = std::trunc((height - std::trunc(area.height * k)) / 2);
   const double limit = std::trunc(230 * k);
   double s = m < limit ? k * m / limit : k;

@@ -1,6 +1,7 @@
 #include "screens/boardScreen/opening/PictureRasteriser.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -43,6 +44,11 @@ PictureRasteriser::Result PictureRasteriser::draw(const std::filesystem::path& a
     result.layers.emplace(i, std::move(entry));
   }
   return result;
+}
+
+bool PictureRasteriser::ready() const {
+  return result_.has_value() || !pending_.valid() ||
+         pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 PictureRasteriser::Result& PictureRasteriser::result() {

@@ -28,6 +28,8 @@ class PictureRasteriser {
   PictureRasteriser(const PictureRasteriser&) = delete;
   PictureRasteriser& operator=(const PictureRasteriser&) = delete;
 
+  /// True once the worker has finished (take and document then do not wait).
+  bool ready() const;
   /// Takes the raster of the content's child `index` drawn for a layer of width x height
   /// and the layout it was drawn with; waits for the worker when it is still drawing. None
   /// when the file could not be drawn, when that child has no raster, when the size or the

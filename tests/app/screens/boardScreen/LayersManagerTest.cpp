@@ -1,21 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/support/BoardTestSupport.h"
-#include "support/AllocationCounter.h"
-#include "support/ImageCompare.h"
 #include "platform/display/Stage.h"
 #include "platform/input/GestureEvent.h"
 #include "platform/raster/SurfaceOps.h"
 #include "screens/boardScreen/LayersManager.h"
 #include "screens/boardScreen/undo/UndoHistory.h"
+#include "support/AllocationCounter.h"
+#include "support/ImageCompare.h"
 #include "utils/managers/BlinksManager.h"
 #include "utils/managers/ContentManager.h"
 #include "utils/managers/FilesManager.h"
@@ -570,8 +573,16 @@ TEST_F(LayersManagerTest, ShowContentFadesInAfterADelay) {
   EXPECT_EQ(manager->alpha(), 1);
 }
 
-
 // --- Rasters drawn ahead on a worker ----------------------------------------------------------
+
+/// Frames go on while the worker draws (a real thread: real time passes between the frames).
+void waitForTheWorker(LayersManager& manager, platform::Scheduler& scheduler) {
+  for (int i = 0; i < 5000 && manager.preparing(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    scheduler.step(16);
+  }
+  EXPECT_FALSE(manager.preparing());
+}
 
 struct AheadCase {
   const char* prepared;  // the picture drawn ahead
@@ -580,8 +591,7 @@ struct AheadCase {
   int width, height;
 };
 
-class LayersAheadTest : public LayersManagerTest,
-                        public ::testing::WithParamInterface<AheadCase> {
+class LayersAheadTest : public LayersManagerTest, public ::testing::WithParamInterface<AheadCase> {
  protected:
   /// The opened picture's layers, built after drawing `prepared` ahead when given.
   std::shared_ptr<LayersManager> build(const char* prepared) {
@@ -592,6 +602,7 @@ class LayersAheadTest : public LayersManagerTest,
     if (prepared) manager->prepareVectorContent(testing::pictureRecord(prepared, c.colors));
     manager->addVectorContent(testing::pictureRecord(c.opened, c.colors));
     scheduler().step(16);
+    waitForTheWorker(*manager, scheduler());
     return manager;
   }
 };
@@ -636,21 +647,37 @@ TEST_P(LayersAheadTest, LayersBuiltFromRastersDrawnAheadAreThoseDrawnWhenBuilt) 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, LayersAheadTest,
     ::testing::Values(AheadCase{"squares", "squares", 3, 720, 1280},
-                      AheadCase{"sun", "sun", 3, 720, 1280},
-                      AheadCase{"sun", "sun", 3, 1080, 2340},
+                      AheadCase{"sun", "sun", 3, 720, 1280}, AheadCase{"sun", "sun", 3, 1080, 2340},
                       // Drawn ahead for another picture: not used, the opened one is drawn.
                       AheadCase{"sun", "squares", 3, 720, 1280}));
 
-TEST_F(LayersManagerTest, AMissingArtFileDrawnAheadStillBuildsNothingAndNeverSignals) {
-  open(720, 1280);
-  auto manager = std::make_shared<LayersManager>(context(), 720, 1280);
-  stage().addChild(manager);
-  connections_ += manager->onVectorContentConvertionCompleted().add([this] { ++conversions_; });
-  manager->prepareVectorContent(testing::pictureRecord("missing", 3));
-  manager->addVectorContent(testing::pictureRecord("missing", 3));
-  for (int i = 0; i < 5; ++i) scheduler().step(16);
-  EXPECT_EQ(conversions_, 0);
-  EXPECT_EQ(manager->layersCont()->numChildren(), 0);
+TEST_F(LayersManagerTest, AMissingOrBrokenArtFileDrawnAheadBuildsNothingAndSaysSoOnce) {
+  struct Case {
+    const char* picture;
+    const char* text;  // the file's text; null for no file
+    int logLines;
+  };
+  const Case cases[] = {{"missing", nullptr, 0}, {"broken", "<svg", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    open(720, 1280);
+    if (c.text)
+      std::ofstream(assetsDir() / "art" / "pictures" / (std::string(c.picture) + ".svg")) << c.text;
+    auto manager = std::make_shared<LayersManager>(context(), 720, 1280);
+    stage().addChild(manager);
+    conversions_ = 0;
+    connections_ += manager->onVectorContentConvertionCompleted().add([this] { ++conversions_; });
+    ::testing::internal::CaptureStderr();
+    manager->prepareVectorContent(testing::pictureRecord(c.picture, 3));
+    manager->addVectorContent(testing::pictureRecord(c.picture, 3));
+    for (int i = 0; i < 5; ++i) scheduler().step(16);
+    waitForTheWorker(*manager, scheduler());
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(conversions_, 0);
+    EXPECT_EQ(manager->layersCont()->numChildren(), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), c.logLines) << log;
+    manager->dispose();
+  }
 }
 
 }  // namespace

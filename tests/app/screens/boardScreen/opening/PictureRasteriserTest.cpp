@@ -1,5 +1,3 @@
-#include "screens/boardScreen/opening/PictureRasteriser.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "platform/art/SvgDocument.h"
+#include "screens/boardScreen/opening/PictureRasteriser.h"
 #include "support/ImageCompare.h"
 
 namespace pimora {
@@ -18,12 +17,13 @@ namespace fs = std::filesystem;
 /// the top child that makes no layer.
 fs::path writePicture(const std::string& name) {
   const fs::path file = fs::temp_directory_path() / (name + ".svg");
-  std::ofstream(file) << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50">)svg"
-                      << R"svg(<g id="root"><g id="content">)svg"
-                      << R"svg(<g><rect width="100" height="50" fill="#fff"/></g>)svg"
-                      << R"svg(<rect transform="translate(10,5)" width="20" height="10" fill="#f00"/>)svg"
-                      << R"svg(<g transform="translate(40,10)"><g><rect width="30" height="30" fill="#00f"/></g></g>)svg"
-                      << R"svg(<g/></g></g></svg>)svg";
+  std::ofstream(file)
+      << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50">)svg"
+      << R"svg(<g id="root"><g id="content">)svg"
+      << R"svg(<g><rect width="100" height="50" fill="#fff"/></g>)svg"
+      << R"svg(<rect transform="translate(10,5)" width="20" height="10" fill="#f00"/>)svg"
+      << R"svg(<g transform="translate(40,10)"><g><rect width="30" height="30" fill="#00f"/></g></g>)svg"
+      << R"svg(<g/></g></g></svg>)svg";
   return file;
 }
 
