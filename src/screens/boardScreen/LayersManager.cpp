@@ -167,11 +167,13 @@ void LayersManager::_buildFromPrepared(const ContentVOPtr& contentVO) {
     _schedulePreparedBuild(contentVO);
     return;
   }
-  // A file that does not load was logged by the worker: nothing is built, as from the files
-  // manager. One without an art root goes through the files manager, which says so.
+  // A file that does not load was logged by the worker: nothing is built and the board is
+  // told, as from the files manager. One without an art root goes through the files manager,
+  // which says so.
   const auto document = _rasteriser->document();
   if (!document) {
     _rasteriser.reset();
+    onVectorContentFailed().dispatch();
     return;
   }
   const platform::ArtElement root = platform::ArtElement::firstGroupOf(document);

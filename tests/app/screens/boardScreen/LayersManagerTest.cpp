@@ -657,7 +657,8 @@ TEST_F(LayersManagerTest, AMissingOrBrokenArtFileDrawnAheadBuildsNothingAndSaysS
     const char* text;  // the file's text; null for no file
     int logLines;
   };
-  const Case cases[] = {{"missing", nullptr, 0}, {"broken", "<svg", 1}};
+  // A missing file is named by the files manager, a broken one by the worker that read it.
+  const Case cases[] = {{"missing", nullptr, 1}, {"broken", "<svg", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.picture);
     open(720, 1280);
@@ -666,7 +667,9 @@ TEST_F(LayersManagerTest, AMissingOrBrokenArtFileDrawnAheadBuildsNothingAndSaysS
     auto manager = std::make_shared<LayersManager>(context(), 720, 1280);
     stage().addChild(manager);
     conversions_ = 0;
+    int failures = 0;
     connections_ += manager->onVectorContentConvertionCompleted().add([this] { ++conversions_; });
+    connections_ += manager->onVectorContentFailed().add([&failures] { ++failures; });
     ::testing::internal::CaptureStderr();
     manager->prepareVectorContent(testing::pictureRecord(c.picture, 3));
     manager->addVectorContent(testing::pictureRecord(c.picture, 3));
@@ -674,6 +677,7 @@ TEST_F(LayersManagerTest, AMissingOrBrokenArtFileDrawnAheadBuildsNothingAndSaysS
     waitForTheWorker(*manager, scheduler());
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(conversions_, 0);
+    EXPECT_EQ(failures, 1) << "the board is told, to say so to the user";
     EXPECT_EQ(manager->layersCont()->numChildren(), 0);
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), c.logLines) << log;
     manager->dispose();
