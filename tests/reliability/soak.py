@@ -9,12 +9,15 @@ Each cycle opens one of the first four pictures from the gallery, paints a strok
 pans, zooms out, autofills the selected colour, goes back (saving the work) and waits for the
 gallery. The end of a cycle is marked by a screenshot, whose file the sampler watches for; the
 resident set size (VmRSS) of the app is read at that moment. After the warm-up (a third of
-the cycles, at least 5) no sample may exceed the warm-up's highest by more than the bound.
+the cycles, at least 5) the rest is split in two halves: the later half's median may not
+exceed the earlier half's by more than the bound. Medians let a passing peak (a picture's
+rasters drawn on a worker, a save) through; a leak raises every later sample.
 """
 import argparse
 import os
 import re
 import shutil
+import statistics
 import sqlite3
 import subprocess
 import sys
@@ -75,7 +78,7 @@ def main():
     parser.add_argument("exe")
     parser.add_argument("assets")
     parser.add_argument("--cycles", type=int, default=int(os.environ.get("SOAK_CYCLES", 30)))
-    parser.add_argument("--bound-mb", type=float, default=16.0)
+    parser.add_argument("--bound-mb", type=float, default=8.0)
     parser.add_argument("--keep", help="keep the data folder and the log here")
     args = parser.parse_args()
 
@@ -129,15 +132,17 @@ def main():
             return 1
 
         warm = max(5, len(samples) // 3)
-        peak = max(samples[:warm])
-        later = samples[warm:] or samples[-1:]
-        worst = max(later)
-        growth_mb = (worst - peak) / 1024
+        rest = samples[warm:]
+        half = max(1, len(rest) // 2)
+        earlier = statistics.median(rest[:half])
+        later = statistics.median(rest[half:] or rest[-1:])
+        growth_mb = (later - earlier) / 1024
         step = max(1, len(samples) // 12)
         shown = ", ".join(f"{i + 1}: {samples[i] / 1024:.1f}" for i in range(0, len(samples), step))
         print(f"soak: {len(samples)} cycles in {wall:.0f} s; resident MB by cycle: {shown}")
-        print(f"soak: warm-up ({warm} cycles) peak {peak / 1024:.1f} MB, later peak "
-              f"{worst / 1024:.1f} MB, last {samples[-1] / 1024:.1f} MB")
+        print(f"soak: after the warm-up ({warm} cycles) median {earlier / 1024:.1f} MB, then "
+              f"{later / 1024:.1f} MB; peak {max(samples) / 1024:.1f} MB, last "
+              f"{samples[-1] / 1024:.1f} MB")
         if growth_mb > args.bound_mb:
             print(f"soak: FAIL: memory grew {growth_mb:.1f} MB after the warm-up "
                   f"(bound {args.bound_mb:.0f} MB)")
