@@ -9,15 +9,11 @@ exe="$1"
 assets="$2"
 
 if [ "${PIMORA_INSIDE_XVFB:-}" != 1 ]; then
-  if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "SKIPPED: xvfb-run is not installed"
-    exit 0
-  fi
   for tool in xdotool import convert; do
     command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is missing" >&2; exit 1; }
   done
-  export PIMORA_INSIDE_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$exe" "$assets"
+  source "$(dirname "$0")/lib/display.bash"
+  run_with_own_display 1920x1080x24 bash "$0" "$exe" "$assets"
 fi
 
 work="$(mktemp -d)"
