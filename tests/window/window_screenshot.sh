@@ -5,29 +5,8 @@
 # does).
 # Usage: window_screenshot.sh PIMORA_EXE ASSETS_DIR
 set -euo pipefail
-exe="$1"
-assets="$2"
-
-if [ "${PIMORA_INSIDE_XVFB:-}" != 1 ]; then
-  for tool in xdotool import convert; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is missing" >&2; exit 1; }
-  done
-  source "$(dirname "$0")/lib/display.bash"
-  run_with_own_display 1080x1920x24 bash "$0" "$exe" "$assets"
-fi
-
-work="$(mktemp -d)"
-app=""
-cleanup() {
-  if [ -n "$app" ] && kill -0 "$app" 2>/dev/null; then kill -KILL "$app" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log" >&2
-  exit 1
-}
+source "$(dirname "$0")/lib/app_window.bash"
+window_test_begin 1080x1920x24 "xdotool import convert" "$@"
 
 unset SDL_VIDEODRIVER
 "$exe" --size 720x1280 --assets "$assets" --data-dir "$work/data" >"$work/app.log" 2>&1 &
