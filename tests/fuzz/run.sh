@@ -2,7 +2,8 @@
 # Builds the fuzz targets with clang (ASan + UBSan + libFuzzer) and runs each for a while on
 # its seed corpus. Usage: tests/fuzz/run.sh [SECONDS_PER_TARGET] [TARGET...]
 #   SECONDS_PER_TARGET  default 30 (CI's smoke run); e.g. 3600 for a long run
-#   TARGET              catalogue, language, records, blinks, png, picture_art, input_script
+#   TARGET              catalogue, language, records, blinks, png, picture_art, input_script,
+#                       import
 #                       (default: every target in tests/fuzz/targets)
 # Environment: PIMORA_FUZZ_BUILD (build folder, default build-fuzz), PIMORA_JOBS (targets run
 # at once and build jobs; default the number of cores), PIMORA_FUZZ_OUT (where crashes and new
@@ -33,6 +34,7 @@ extra_seeds() {
     picture_art) echo "$ROOT/tests/fixtures/art" ;;
     png) echo "$ROOT/tests/fixtures/savedwork" ;;
     blinks) echo "$ROOT/tests/fixtures/blinks" ;;
+    import) echo "$ROOT/tests/fixtures/import" ;;
   esac
 }
 
