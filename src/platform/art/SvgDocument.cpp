@@ -369,9 +369,13 @@ bool SvgDocument::renderElement(std::string_view id, Surface& target,
 Rect SvgDocument::layerBounds(std::string_view id) const {
   const pugi::xml_node node = element(id);
   if (!handle_ || !node) return {};
+  return boundsOf(node);
+}
+
+Rect SvgDocument::boundsOf(pugi::xml_node node) const {
   const auto cached = bounds_.find(node.internal_object());
   if (cached != bounds_.end()) return cached->second;
-  const Rect box = measureLayer(node, id);
+  const Rect box = measureLayer(node, idOf(node));
   bounds_.emplace(node.internal_object(), box);
   return box;
 }
@@ -382,9 +386,8 @@ Rect SvgDocument::measureLayer(pugi::xml_node node, std::string_view id) const {
   if (isPlainGroup(node)) {
     Rect box;
     for (pugi::xml_node child : node.children()) {
-      const pugi::xml_attribute childId = child.attribute("id");
-      if (child.type() == pugi::node_element && childId) {
-        box = box.united(layerBounds(childId.value()));
+      if (child.type() == pugi::node_element && child.attribute("id")) {
+        box = box.united(boundsOf(child));
       }
     }
     return box;

@@ -79,6 +79,10 @@ class SvgDocument {
   bool finishLoad(std::string_view source);
   /// Asks librsvg for the ink box of an element (no cache).
   Rect measureLayer(pugi::xml_node node, std::string_view id) const;
+  /// layerBounds of a node of this document, measured once. Parts of a group are reached
+  /// through the tree, not by their ids, which a damaged file may repeat (an inner "root"
+  /// would otherwise lead back to the outer one for ever).
+  Rect boundsOf(pugi::xml_node node) const;
   void assignIds();
   void computeSize();
   void reset();

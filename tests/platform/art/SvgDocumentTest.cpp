@@ -125,6 +125,21 @@ TEST(SvgDocument, BoundsOfTransformedAndRotatedElements) {
   EXPECT_LE(own.width, 60);
 }
 
+// A damaged file can repeat an id: a group holding a second "root" is measured through its
+// own parts, not by going back to the first "root" (found by fuzzing: endless recursion).
+TEST(SvgDocument, AGroupHoldingARepeatedIdOfItsAncestorIsMeasuredByItsParts) {
+  SvgDocument doc;
+  ASSERT_TRUE(doc.loadString(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">
+      <g id="root"><g id="content">
+        <g id="root"><rect x="10" y="20" width="30" height="40"/></g>
+      </g></g></svg>)svg"));
+  const Rect box = doc.layerBounds("content");
+  EXPECT_NEAR(box.x, 10, 1e-6);
+  EXPECT_NEAR(box.y, 20, 1e-6);
+  EXPECT_NEAR(box.right(), 40, 1e-6);
+  EXPECT_NEAR(box.bottom(), 60, 1e-6);
+}
+
 // Measurements are kept per element; loading again (the same ids, other shapes) forgets them.
 TEST(SvgDocument, MeasurementsAreKeptUntilTheNextLoad) {
   struct Case {
