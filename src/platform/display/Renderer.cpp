@@ -1,12 +1,17 @@
 #include "platform/display/Renderer.h"
 
+#include <pixman.h>
+
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <optional>
 #include <unordered_map>
 
 #include "platform/display/Container.h"
 #include "platform/display/DamageCollector.h"
+#include "platform/display/DisjointRects.h"
 #include "platform/display/Stage.h"
 
 namespace pimora::platform {
@@ -36,6 +41,22 @@ double deviceScale(const Matrix& m) { return std::max(m.scaleX(), m.scaleY()); }
 
 cairo_matrix_t toCairo(const Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
 
+/// A colour channel or alpha in 0..1 as the 16 bits Cairo makes of it.
+std::uint16_t cairoShort(double v) { return static_cast<std::uint16_t>(v * 65535.0 + 0.5); }
+
+/// Alphas Cairo paints as opaque, and those it does not paint at all.
+bool opaqueAlpha(double alpha) { return alpha >= double(0xff00) / double(0xffff); }
+bool clearAlpha(double alpha) { return alpha <= double(0x00ff) / double(0xffff); }
+
+/// Straight 0xAARRGGBB as the premultiplied pixel Cairo fills with for that source colour.
+std::uint32_t cairoPixel(std::uint32_t argb) {
+  const double a = (argb >> 24) / 255.0;
+  auto channel = [&](int shift) {
+    return std::uint32_t{cairoShort(((argb >> shift) & 0xFF) / 255.0 * a)} >> 8 << shift;
+  };
+  return std::uint32_t{cairoShort(a)} >> 8 << 24 | channel(16) | channel(8) | channel(0);
+}
+
 /// Where a subtree may draw while it is drawn.
 struct DrawState {
   /// Device box still open to drawing: pieces outside it are skipped.
@@ -49,7 +70,25 @@ struct DrawState {
   /// Drawing goes straight into the stage's frame, under its damage clip.
   bool frameClip = false;
   bool smooth = true;
+  /// The surface drawn into, when known; with exactClip, the context's clip is exactly
+  /// pixelClip (and, under frameClip, the damage), so that plain surfaces can go into the
+  /// target through pixman, without Cairo (which wraps every source it draws anew).
+  Surface* target = nullptr;
+  PixelRect pixelClip;
+  bool exactClip = false;
 };
+
+/// The drawing state of a whole target surface with no clip yet.
+DrawState wholeTarget(Surface& target, bool smooth) {
+  DrawState state;
+  state.clip = state.view =
+      Rect{0, 0, static_cast<double>(target.width()), static_cast<double>(target.height())};
+  state.smooth = smooth;
+  state.target = &target;
+  state.pixelClip = {0, 0, target.width(), target.height()};
+  state.exactClip = true;
+  return state;
+}
 
 using CairoContext = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 
@@ -134,6 +173,16 @@ struct Renderer::Impl {
     std::uint64_t lastUsed = 0;
   };
   std::unordered_map<std::uint64_t, Scratch> scratches;
+  /// The frame's damage as pieces that do not overlap, for drawing into the frame directly.
+  DisjointRects damagePieces;
+  /// Solid masks of each 8-bit alpha, made on first use and kept.
+  std::array<pixman_image_t*, 256> alphaMasks{};
+  struct Solid {
+    std::uint32_t pixel = 0;
+    pixman_image_t* image = nullptr;
+  };
+  std::array<Solid, 16> solids{};
+  std::size_t nextSolid = 0;
 
   /// A scratch surface at least w x h. Sizes are rounded up to whole 32-pixel steps, so a
   /// spinning or growing piece keeps reusing one surface instead of making one for every
@@ -153,7 +202,15 @@ struct Renderer::Impl {
     return scratch;
   }
 
-  ~Impl() { releaseFrame(); }
+  ~Impl() {
+    releaseFrame();
+    for (pixman_image_t* mask : alphaMasks) {
+      if (mask) pixman_image_unref(mask);
+    }
+    for (const Solid& solid : solids) {
+      if (solid.image) pixman_image_unref(solid.image);
+    }
+  }
 
   void releaseFrame() {
     if (frameContext) cairo_destroy(frameContext);
@@ -234,6 +291,7 @@ struct Renderer::Impl {
       return !state.clip.empty();
     };
     if (shape == ClipShape::Ellipse) {
+      state.exactClip = false;
       if (!narrow(m.apply(local)) || local.empty()) return false;
       cairo_save(cr);
       // The unit circle through the rectangle's centre and half sizes, in device space.
@@ -253,11 +311,13 @@ struct Renderer::Impl {
       const double l = std::round(r.x), t = std::round(r.y);
       const Rect snapped{l, t, std::round(r.right()) - l, std::round(r.bottom()) - t};
       if (!narrow(snapped)) return false;
+      state.pixelClip = state.pixelClip.intersected(PixelRect::around(snapped));
       cairo_save(cr);
       cairo_rectangle(cr, snapped.x, snapped.y, snapped.width, snapped.height);
       cairo_clip(cr);
       return true;
     }
+    state.exactClip = false;
     if (!narrow(m.apply(local))) return false;
     cairo_save(cr);
     const cairo_matrix_t cm = toCairo(m);
@@ -288,7 +348,7 @@ struct Renderer::Impl {
                        !(group.extent == extent) || !sameTint ||
                        (rebuildGroupsEveryFrame && group.builtFrame != frameNumber);
     if (stale && !buildGroup(group, node, m, extent, tint, state.smooth, body)) return;
-    putDown(cr, group.surface, extent, alpha);
+    putDown(cr, group.surface, extent, state, alpha);
   }
 
   template <typename Body>
@@ -311,10 +371,10 @@ struct Renderer::Impl {
     // how Cairo draws inside. What lands beyond the extent is never put down.
     cairo_save(gc);
     clearArea(gc, extent.width, extent.height);
-    DrawState inner;
+    // No clip: the whole surface is open to drawing, as the context's clip is.
+    DrawState inner = wholeTarget(group.surface, smooth);
     inner.clip = area;
     inner.view = area;
-    inner.smooth = smooth;
     body(gc, Matrix::translation(-extent.x, -extent.y) * m, inner);
     if (tint) {
       cairo_set_operator(gc, CAIRO_OPERATOR_ATOP);
@@ -355,6 +415,14 @@ struct Renderer::Impl {
       // One surface pixel per device pixel: snap to whole pixels (no
       // resampling blur while sliding) and copy opaque pixels outright.
       const double tx = std::round(f.tx), ty = std::round(f.ty);
+      // Only opaque pixels go straight in: Cairo skips a translucent surface it knows to be
+      // empty (a layer nothing was drawn into yet), which pixman would read through.
+      if (direct(state) && content.opaque && alpha >= 1) {
+        const PixelRect place{static_cast<int>(tx), static_cast<int>(ty), surface.width(),
+                              surface.height()};
+        composite(surface, place, state, alpha, true);
+        return;
+      }
       cairo_set_source_surface(cr, surface.cairo(), tx, ty);
       cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
       if (alpha >= 1) {
@@ -372,6 +440,14 @@ struct Renderer::Impl {
       const double l = std::round(reach.x), t = std::round(reach.y);
       const double r = std::round(reach.right()), b = std::round(reach.bottom());
       if (r <= l || b <= t) return;
+      if (direct(state)) {
+        const PixelRect place{static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l),
+                              static_cast<int>(b - t)};
+        // As Cairo does, the pixel becomes a solid colour.
+        surface.flush();
+        composite(solidOf(surface.row(0)[0]), place, state, alpha, false);
+        return;
+      }
       cairo_save(cr);
       cairo_rectangle(cr, l, t, r - l, b - t);
       cairo_clip(cr);
@@ -398,7 +474,7 @@ struct Renderer::Impl {
     drawTransformed(sc, surface, Matrix::translation(-extent.x, -extent.y) * f, filtered, 1);
     cairo_restore(sc);
     scratch.surface.flush();
-    putDown(cr, scratch.surface, extent, alpha);
+    putDown(cr, scratch.surface, extent, state, alpha);
   }
 
   /// Clears the top-left w x h pixels of a context's surface, leaving no clip behind.
@@ -419,7 +495,12 @@ struct Renderer::Impl {
   }
 
   /// Puts down the top-left part of `source` the size of `extent` at the extent's place.
-  static void putDown(cairo_t* cr, const Surface& source, const PixelRect& extent, double alpha) {
+  void putDown(cairo_t* cr, const Surface& source, const PixelRect& extent,
+               const DrawState& state, double alpha) {
+    if (direct(state)) {
+      composite(source, extent, state, alpha, false);
+      return;
+    }
     cairo_save(cr);
     cairo_rectangle(cr, extent.x, extent.y, extent.width, extent.height);
     cairo_clip(cr);
@@ -427,6 +508,76 @@ struct Renderer::Impl {
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     paint(cr, alpha);
     cairo_restore(cr);
+  }
+
+  /// Plain draws can go straight into the target (see DrawState::exactClip).
+  static bool direct(const DrawState& state) { return state.target && state.exactClip; }
+
+  /// Composites `source`, its top-left pixels placed on `place`, into the state's target
+  /// through the state's clip, with the pixels Cairo gives for a surface on whole pixels
+  /// without filtering: OVER under a solid mask of the alpha, or a copy when `copy`.
+  void composite(const Surface& source, const PixelRect& place, const DrawState& state,
+                 double alpha, bool copy) {
+    source.flush();
+    composite(source.pixman(), place, state, alpha, copy);
+  }
+
+  /// Composites a pixman image, its origin placed on `place`'s corner, into `place` of the
+  /// target through the state's clip.
+  void composite(pixman_image_t* src, const PixelRect& place, const DrawState& state,
+                 double alpha, bool copy) {
+    if (clearAlpha(alpha)) return;
+    const PixelRect clipped = place.intersected(state.pixelClip);
+    if (clipped.empty()) return;
+    pixman_image_t* mask = opaqueAlpha(alpha) ? nullptr : alphaMask(alpha);
+    const pixman_op_t op = copy && !mask ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+    state.target->flush();
+    pixman_image_t* dst = state.target->pixman();
+    if (state.frameClip) {
+      for (const PixelRect& piece : damagePieces) {
+        const PixelRect r = clipped.intersected(piece);
+        if (!r.empty()) compositeRect(op, src, mask, dst, place, r);
+      }
+    } else {
+      compositeRect(op, src, mask, dst, place, clipped);
+    }
+    // Cairo must not take the target for untouched (a cleared surface skips clearing).
+    state.target->markDirty();
+  }
+
+  /// The part `r` of a source placed on `place`.
+  static void compositeRect(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask,
+                            pixman_image_t* dst, const PixelRect& place, const PixelRect& r) {
+    pixman_image_composite32(op, src, mask, dst, r.x - place.x, r.y - place.y, 0, 0, r.x, r.y,
+                             r.width, r.height);
+  }
+
+  /// A solid image of a premultiplied pixel, from a few kept for the colours in use (the
+  /// oldest made way for a new one).
+  pixman_image_t* solidOf(std::uint32_t pixel) {
+    for (const Solid& solid : solids) {
+      if (solid.image && solid.pixel == pixel) return solid.image;
+    }
+    Solid& slot = solids[nextSolid];
+    nextSolid = (nextSolid + 1) % solids.size();
+    if (slot.image) pixman_image_unref(slot.image);
+    auto channel = [pixel](int shift) {
+      return static_cast<std::uint16_t>(((pixel >> shift) & 0xFF) * 0x101);
+    };
+    const pixman_color_t color{channel(16), channel(8), channel(0), channel(24)};
+    slot = {pixel, pixman_image_create_solid_fill(&color)};
+    return slot.image;
+  }
+
+  /// The solid mask Cairo makes of an alpha (only its top 8 bits count in 8-bit compositing).
+  pixman_image_t* alphaMask(double alpha) {
+    const std::uint16_t level = cairoShort(alpha) >> 8;
+    pixman_image_t*& mask = alphaMasks[level];
+    if (!mask) {
+      const pixman_color_t color{0, 0, 0, static_cast<std::uint16_t>(level * 0x101)};
+      mask = pixman_image_create_solid_fill(&color);
+    }
+    return mask;
   }
 
   /// Paints a surface under any matrix (surface pixels to device pixels).
@@ -492,9 +643,7 @@ struct Renderer::Impl {
       cache.dest = {ox / scale, oy / scale, w / scale, h / scale};
       cairo_t* cr = cairo_create(cache.surface.cairo());
       const Matrix toCache = Matrix::translation(-ox, -oy) * Matrix::scaling(scale, scale);
-      DrawState inner;
-      inner.clip = inner.view = Rect{0, 0, w, h};
-      inner.smooth = smooth;
+      const DrawState inner = wholeTarget(cache.surface, smooth);
       drawResolved(cr, node, toCache, inner, 1, true);
       cairo_destroy(cr);
       cache.surface.flush();
@@ -557,25 +706,29 @@ const Surface& Renderer::renderStage(Stage& stage, std::uint32_t background) {
   cairo_t* cr = impl_->frameContext;
   ++impl_->frameNumber;
 
-  cairo_save(cr);
-  cairo_new_path(cr);
-  for (const PixelRect& r : damage_) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-  cairo_clip(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgba(cr, ((background >> 16) & 0xFF) / 255.0, ((background >> 8) & 0xFF) / 255.0,
-                        (background & 0xFF) / 255.0, (background >> 24) / 255.0);
-  cairo_paint(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  // What goes into the frame straight through pixman (opaque surfaces on whole pixels, groups
+  // and scratch surfaces put down, solid pixels) is drawn piece by piece of the damage; the
+  // rest through Cairo under the same damage as its clip.
+  impl_->damagePieces.assign(damage_);
+  frame_.flush();
+  const std::uint32_t fill = cairoPixel(background);
+  for (const PixelRect& r : damage_) {
+    pixman_fill(frame_.row(0), frame_.stride() / 4, 32, r.x, r.y, r.width, r.height, fill);
+  }
+  frame_.markDirty();
 
   if (stage.visible() && stage.alpha() > 0) {
-    DrawState state;
+    DrawState state = wholeTarget(frame_, true);
     state.clip = damage_.boundingBox().toRect();
-    state.view = whole.toRect();
     state.damage = fullRedraw_ ? nullptr : &damage_;
     state.frameClip = true;
+    cairo_save(cr);
+    cairo_new_path(cr);
+    for (const PixelRect& r : damage_) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_clip(cr);
     impl_->drawResolved(cr, stage, stage.localMatrix(), state, stage.alpha(), false);
+    cairo_restore(cr);
   }
-  cairo_restore(cr);
   impl_->purge();
   frame_.flush();
   return frame_;
@@ -585,10 +738,7 @@ void Renderer::renderNode(DisplayObject& node, Surface& target, const Matrix& ma
                           bool smoothing) {
   if (target.empty() || node.alpha() <= 0) return;
   cairo_t* cr = cairo_create(target.cairo());
-  DrawState state;
-  state.clip = state.view =
-      Rect{0, 0, static_cast<double>(target.width()), static_cast<double>(target.height())};
-  state.smooth = smoothing;
+  const DrawState state = wholeTarget(target, smoothing);
   impl_->drawResolved(cr, node, matrix, state, node.alpha(), false);
   cairo_destroy(cr);
   target.flush();

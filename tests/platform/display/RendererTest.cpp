@@ -130,6 +130,37 @@ TEST(RendererTest, ContainerAlphaComposesItsChildrenAsOneLayer) {
   EXPECT_TRUE(near(s.render().getPixel(55, 55), 0xFF000040));
 }
 
+// A faded group goes into the frame with exactly the pixels Cairo paints for its alpha,
+// the alphas whose 16-bit form rounds up (halves, quarters, eighths) and the near-opaque ones
+// included.
+TEST(RendererTest, FadedGroupHasCairosPixelsForItsAlpha) {
+  constexpr std::uint32_t kBackground = 0xFF204060;
+  for (const double alpha : {0.5, 0.25, 0.125, 0.3, 0.95, 0.998, 0.002}) {
+    Scene s;
+    auto group = s.add(box("group"), 10, 10);
+    group->addChild(solid("warm", 20, 20, 0xFFC08040));
+    group->addChild(solid("cool", 10, 20, 0xFF306090))->setX(20);
+    group->setAlpha(alpha);
+    const Surface& frame = s.render(kBackground);
+
+    Surface layer(30, 20);
+    layer.fillRect(Rect{0, 0, 20, 20}, 0xFFC08040);
+    layer.fillRect(Rect{20, 0, 10, 20}, 0xFF306090);
+    Surface expected = Surface::filled(100, 100, kBackground);
+    cairo_t* cr = cairo_create(expected.cairo());
+    cairo_set_source_surface(cr, layer.cairo(), 10, 10);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_destroy(cr);
+    expected.flush();
+
+    int differing = 0;
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 100; ++x) differing += frame.row(y)[x] != expected.row(y)[x];
+    }
+    EXPECT_EQ(differing, 0) << "alpha " << alpha;
+  }
+}
+
 TEST(RendererTest, ClipRectCutsTheSubtree) {
   Scene s;
   auto holder = s.add(box("holder"), 10, 10);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/display/DamageList.h"
+
+namespace pimora::platform {
+
+/// The pixels of a DamageList as rectangles that do not overlap, so that drawing through each
+/// of them in turn touches every damaged pixel exactly once. Its storage is kept from one
+/// assign to the next: once it has grown to the frames' needs, assigning allocates nothing.
+class DisjointRects {
+ public:
+  DisjointRects();
+
+  void assign(const DamageList& damage);
+  const PixelRect* begin() const { return rects_.data(); }
+  const PixelRect* end() const { return rects_.data() + rects_.size(); }
+  std::size_t size() const { return rects_.size(); }
+
+ private:
+  /// Appends the parts of `rect` outside `hole` (at most four) to `out`.
+  static void appendOutside(const PixelRect& rect, const PixelRect& hole,
+                            std::vector<PixelRect>& out);
+
+  std::vector<PixelRect> rects_;
+  std::vector<PixelRect> pending_;
+  std::vector<PixelRect> next_;
+};
+
+}  // namespace pimora::platform
