@@ -73,14 +73,5 @@ changed="$(compare -metric AE "$work/gallery.png" "$work/wheeled.png" null: 2>&1
 echo "pixels changed by the wheel: $changed"
 [ "${changed%% *}" -gt 10000 ] || fail "the wheel did not scroll the gallery"
 
-kill -TERM "$app"
-status=0
-for _ in $(seq 1 100); do
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app" 2>/dev/null && fail "the app did not exit within 10 s of SIGTERM"
-wait "$app" || status=$?
-app=""
-[ "$status" -eq 0 ] || fail "the app exited with status $status"
+expect_clean_quit
 echo "PASS"

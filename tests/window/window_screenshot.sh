@@ -43,14 +43,5 @@ xdotool mousemove --window "$wid" 360 640 click 1
 sleep 0.5
 kill -0 "$app" 2>/dev/null || fail "the app ended after a click"
 
-kill -TERM "$app"
-status=0
-for _ in $(seq 1 100); do
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app" 2>/dev/null && fail "the app did not exit within 10 s of SIGTERM"
-wait "$app" || status=$?
-app=""
-[ "$status" -eq 0 ] || fail "the app exited with status $status"
+expect_clean_quit
 echo "PASS"

@@ -34,3 +34,18 @@ fail() {
   [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log" >&2
   exit 1
 }
+
+# Sends the app in $app SIGTERM (a quit request, as closing the window is) and fails unless
+# it exits with status 0 within 10 s.
+expect_clean_quit() {
+  local status=0
+  kill -TERM "$app"
+  for _ in $(seq 1 100); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app" 2>/dev/null && fail "the app did not exit within 10 s of SIGTERM"
+  wait "$app" || status=$?
+  app=""
+  [ "$status" -eq 0 ] || fail "the app exited with status $status"
+}

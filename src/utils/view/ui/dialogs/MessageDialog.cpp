@@ -7,7 +7,7 @@
 namespace pimora {
 
 MessageDialog::MessageDialog(std::string title, std::string message, std::vector<Button> buttons)
-    : _title(std::move(title)), _message(std::move(message)), _buttonSpecs(std::move(buttons)) {
+    : _title(std::move(title)), _message(std::move(message)), _choices(std::move(buttons)) {
   setName("messageDialog");
 }
 
@@ -42,10 +42,10 @@ double MessageDialog::_buildContent(platform::Container& column) {
   addText(_message, MESSAGE_SIZE, MESSAGE_COLOR, false, "message");
 
   _buttons.clear();
-  for (std::size_t i = 0; i < _buttonSpecs.size(); ++i) {
-    const Button& spec = _buttonSpecs[i];
+  for (std::size_t i = 0; i < _choices.size(); ++i) {
+    const Button& choice = _choices[i];
     auto button = std::make_shared<DialogButton>(
-        _art(spec.accent ? "DialogAccentBtn" : "DialogBtn"), spec.label);
+        _art(choice.accent ? "DialogAccentBtn" : "DialogBtn"), choice.label);
     button->setName("button" + std::to_string(i));
     button->setPosition((CONTENT_WIDTH - button->artWidth()) / 2, y);
     const int index = static_cast<int>(i);

@@ -51,7 +51,7 @@ class MessageDialog : public Dialog {
  private:
   std::string _title;
   std::string _message;
-  std::vector<Button> _buttonSpecs;
+  std::vector<Button> _choices;
   std::vector<DialogButtonPtr> _buttons;
 };
 
