@@ -138,6 +138,7 @@ double AppSession::frame() {
   const double begin = threadCpuMs();
   context_->scheduler().step(kFrameMs);
   renderer_.renderStage(context_->stage());
+  pixelsDrawn_ += renderer_.pixelsDrawn();
   const double cpu = threadCpuMs() - begin;
   lastWallMs_ =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallBegin)

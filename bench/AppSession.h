@@ -54,6 +54,8 @@ class AppSession {
   double frame();
   /// The wall-clock time of the last frame in ms (it also counts waits for worker threads).
   double lastFrameWallMs() const { return lastWallMs_; }
+  /// Pixels the renderer has drawn over every frame so far.
+  std::int64_t pixelsDrawn() const { return pixelsDrawn_; }
   /// Runs frames until `done` holds or `limit` frames have run; false when the limit was hit.
   bool runUntil(const std::function<bool()>& done, int limit = 1200);
 
@@ -89,6 +91,7 @@ class AppSession {
   platform::Point strokeCentre_;
   double strokeRadius_ = 0;
   double lastWallMs_ = 0;
+  std::int64_t pixelsDrawn_ = 0;
 };
 
 }  // namespace bench

@@ -56,6 +56,14 @@ void reportFrames(benchmark::State& state, std::vector<double>& framesMs) {
   state.counters["frames"] = static_cast<double>(n);
 }
 
+/// pixels_per_frame: the share of the stage drawn again in an average frame (1 = all of it).
+void reportPixels(benchmark::State& state, const AppSession& session, std::int64_t before,
+                  std::size_t frames) {
+  const double stage = static_cast<double>(session.width()) * session.height();
+  state.counters["pixels_per_frame"] = static_cast<double>(session.pixelsDrawn() - before) /
+                                       stage / static_cast<double>(std::max<std::size_t>(1, frames));
+}
+
 bool countingEveryMalloc(benchmark::State& state) {
   const std::uint64_t before = pimora::test::allocationCount();
   void* block = std::malloc(64);
@@ -107,11 +115,13 @@ void BM_BoardPaintingFrame(benchmark::State& state, int width, int height) {
   std::vector<double> frames;
   frames.reserve(1 << 20);
   const std::uint64_t mallocsBefore = pimora::test::allocationCount();
+  const std::int64_t pixelsBefore = session->pixelsDrawn();
   for (auto _ : state) {
     session->strokeMove(n++);
     frames.push_back(session->frame());
   }
   const std::uint64_t mallocs = pimora::test::allocationCount() - mallocsBefore;
+  reportPixels(state, *session, pixelsBefore, frames.size());
   state.counters["mallocs_per_frame"] =
       static_cast<double>(mallocs) / static_cast<double>(std::max<std::size_t>(1, frames.size()));
   const auto board = session->board();
@@ -138,7 +148,9 @@ void BM_BoardIdleFrame(benchmark::State& state, int width, int height) {
   std::vector<double> frames;
   frames.reserve(1 << 20);
   const std::uint64_t mallocsBefore = pimora::test::allocationCount();
+  const std::int64_t pixelsBefore = session->pixelsDrawn();
   for (auto _ : state) frames.push_back(session->frame());
+  reportPixels(state, *session, pixelsBefore, frames.size());
   state.counters["mallocs_per_frame"] =
       static_cast<double>(pimora::test::allocationCount() - mallocsBefore) /
       static_cast<double>(std::max<std::size_t>(1, frames.size()));
