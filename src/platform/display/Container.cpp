@@ -61,6 +61,8 @@ DisplayObjectPtr Container::removeChild(const DisplayObject* child) {
 
 DisplayObjectPtr Container::removeChildAt(int index) {
   if (index < 0 || index >= numChildren()) return nullptr;
+  // Its last area is told while it is still in its place in the order.
+  children_[index]->forgetDrawing();
   DisplayObjectPtr child = std::move(children_[index]);
   children_.erase(children_.begin() + index);
   touchSubtree();

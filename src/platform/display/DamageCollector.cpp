@@ -6,18 +6,41 @@
 namespace pimora::platform {
 
 void DamageCollector::collect(Stage& stage, const PixelRect& frame, DamageList& damage,
-                              bool afresh) {
+                              bool afresh, Watch* watch) {
+  if (watch && !watchFrom(stage, *watch)) watch = nullptr;
   // Clean flags everywhere, so that any change from now on bumps the revisions up to the
   // stage, past the records this walk makes.
   stage.snapshotRevision();
   if (afresh) {
     refresh(stage, stage.localMatrix(), frame);
     damage.add(frame);
+    if (watch) watch->below.add(frame);
   } else {
-    visit(stage, stage.localMatrix(), frame, damage);
+    visit(stage, stage.localMatrix(), frame, damage, watch);
   }
   damage.add(stage.pendingDamage());
+  if (watch) watch->below.add(stage.pendingDamageUnderBackdrop());
   stage.pendingDamage().clear();
+  stage.pendingDamageUnderBackdrop().clear();
+}
+
+bool DamageCollector::watchFrom(Stage& stage, Watch& watch) {
+  watch.passed = false;
+  watch.below.clear();
+  watch.depth = 0;
+  for (const DisplayObject* n = watch.node; n; n = n->parent()) {
+    if (watch.depth == Watch::kMaxDepth) return false;
+    watch.chain[watch.depth++] = n;
+    if (n == &stage) return true;
+  }
+  return false;
+}
+
+bool DamageCollector::Watch::onChain(const DisplayObject* n) const {
+  for (std::size_t i = 0; i < depth; ++i) {
+    if (chain[i] == n) return true;
+  }
+  return false;
 }
 
 int DamageCollector::drawnPieces(const DisplayObject& node) {
@@ -80,7 +103,22 @@ void DamageCollector::record(DisplayObject& node, const Matrix& m) {
 }
 
 PixelRect DamageCollector::visit(DisplayObject& node, const Matrix& m, const PixelRect& view,
-                                 DamageList& damage) {
+                                 DamageList& damage, Watch* watch) {
+  if (!watch || watch->passed || !watch->onChain(&node)) return compare(node, m, view, damage, watch);
+  auto pass = [&] {
+    watch->passed = true;
+    watch->below = damage;
+  };
+  // The node's own change is not under it; an ancestor's, looked at as a whole, counts as
+  // under it.
+  if (&node == watch->node) pass();
+  const PixelRect bounds = compare(node, m, view, damage, watch);
+  if (!watch->passed) pass();
+  return bounds;
+}
+
+PixelRect DamageCollector::compare(DisplayObject& node, const Matrix& m, const PixelRect& view,
+                                   DamageList& damage, Watch* watch) {
   DrawRecord& r = node.drawRecord_;
   if (!node.visible() || node.alpha() <= 0) {
     if (r.drawn) damage.add(r.bounds);
@@ -107,7 +145,7 @@ PixelRect DamageCollector::visit(DisplayObject& node, const Matrix& m, const Pix
   PixelRect bounds = area(node.ownBounds(), m, inner);
   if (const Container* container = node.asContainer()) {
     for (const DisplayObjectPtr& child : container->children()) {
-      bounds = bounds.united(visit(*child, m * child->localMatrix(), inner, damage));
+      bounds = bounds.united(visit(*child, m * child->localMatrix(), inner, damage, watch));
     }
   }
   r.bounds = bounds;

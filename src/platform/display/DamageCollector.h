@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 #include "platform/core/Geometry.h"
 #include "platform/display/DamageList.h"
 #include "platform/display/DisplayObject.h"
@@ -16,6 +19,25 @@ class Stage;
 /// stage themselves. One collector (one renderer) per stage: the records live on the nodes.
 class DamageCollector {
  public:
+  /// Watches one node while damage is collected: the damage found before the walk passed it
+  /// in drawing order lies under it (or was drawn before it), the rest above.
+  struct Watch {
+    /// The node to watch (in); ignored when it is not on the stage walked.
+    const DisplayObject* node = nullptr;
+    /// The walk reached the node (or passed over a subtree holding it).
+    bool passed = false;
+    /// The damage before the node; everything when its place in the order is unknown.
+    DamageList below;
+
+   private:
+    friend class DamageCollector;
+    static constexpr std::size_t kMaxDepth = 32;
+    /// The node and its ancestors.
+    std::array<const DisplayObject*, kMaxDepth> chain{};
+    std::size_t depth = 0;
+    bool onChain(const DisplayObject* n) const;
+  };
+
   /// Device pixels around a drawing that filtering and whole-pixel rounding may touch.
   static constexpr double kBleed = 2;
 
@@ -27,14 +49,24 @@ class DamageCollector {
     return node.alpha() < 1 && drawnPieces(node) > 1;
   }
 
+  /// The node is drawn through one surface of its own (a bitmap cache or a group) under the
+  /// matrix (local to device).
+  static bool drawnAsOne(const DisplayObject& node, const Matrix& m);
+
   /// Adds the stage pixels to draw again to `damage` (inside `frame`) and records this frame;
   /// `afresh` records every node anew and damages the whole frame (a new frame surface).
-  static void collect(Stage& stage, const PixelRect& frame, DamageList& damage, bool afresh);
+  /// With a watch, also tells what of the damage lies under its node.
+  static void collect(Stage& stage, const PixelRect& frame, DamageList& damage, bool afresh,
+                      Watch* watch = nullptr);
 
  private:
   /// Compares a node with its record; returns the node's stage pixels now.
   static PixelRect visit(DisplayObject& node, const Matrix& m, const PixelRect& view,
-                         DamageList& damage);
+                         DamageList& damage, Watch* watch);
+  static PixelRect compare(DisplayObject& node, const Matrix& m, const PixelRect& view,
+                           DamageList& damage, Watch* watch);
+  /// Readies the watch for a walk of the stage; false when its node is not on it.
+  static bool watchFrom(Stage& stage, Watch& watch);
   /// Records the node and its subtree afresh; returns its stage pixels.
   static PixelRect refresh(DisplayObject& node, const Matrix& m, const PixelRect& view);
   /// The node's clip cut into the view.
@@ -42,8 +74,6 @@ class DamageCollector {
   /// The pixels a local rectangle covers under the matrix, with the bleed, inside the view.
   static PixelRect area(const Rect& local, const Matrix& m, const PixelRect& view);
   static bool sameLook(const DisplayObject& node, const Matrix& m);
-  /// The node is drawn through one surface of its own (a bitmap cache or a group).
-  static bool drawnAsOne(const DisplayObject& node, const Matrix& m);
   static void record(DisplayObject& node, const Matrix& m);
 };
 

@@ -32,6 +32,31 @@ void DisjointRects::assign(const DamageList& damage) {
   }
 }
 
+void DisjointRects::assignInside(const DisjointRects& from, const PixelRect& box) {
+  rects_.clear();
+  for (const PixelRect& piece : from) {
+    const PixelRect r = piece.intersected(box);
+    if (!r.empty()) rects_.push_back(r);
+  }
+}
+
+void DisjointRects::assignOutside(const DisjointRects& from, const PixelRect& hole) {
+  rects_.clear();
+  for (const PixelRect& piece : from) appendOutside(piece, hole, rects_);
+}
+
+std::int64_t DisjointRects::area() const {
+  std::int64_t sum = 0;
+  for (const PixelRect& r : rects_) sum += r.area();
+  return sum;
+}
+
+PixelRect DisjointRects::boundingBox() const {
+  PixelRect box;
+  for (const PixelRect& r : rects_) box = box.united(r);
+  return box;
+}
+
 void DisjointRects::appendOutside(const PixelRect& rect, const PixelRect& hole,
                                   std::vector<PixelRect>& out) {
   if (!rect.intersects(hole)) {

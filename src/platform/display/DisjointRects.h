@@ -14,6 +14,14 @@ class DisjointRects {
   DisjointRects();
 
   void assign(const DamageList& damage);
+  /// The pieces of `from` cut to `box`.
+  void assignInside(const DisjointRects& from, const PixelRect& box);
+  /// The pieces of `from` with `hole` cut out of them.
+  void assignOutside(const DisjointRects& from, const PixelRect& hole);
+  bool empty() const { return rects_.empty(); }
+  /// The pixels covered (the pieces do not overlap).
+  std::int64_t area() const;
+  PixelRect boundingBox() const;
   const PixelRect* begin() const { return rects_.data(); }
   const PixelRect* end() const { return rects_.data() + rects_.size(); }
   std::size_t size() const { return rects_.size(); }

@@ -231,7 +231,7 @@ void DisplayObject::invalidateRect(const Rect& local) {
 void DisplayObject::forgetDrawing() {
   if (!drawRecord_.drawn) return;
   drawRecord_.drawn = false;
-  if (stage_) stage_->addDamage(drawRecord_.bounds);
+  if (stage_) stage_->addDamageOf(*this, drawRecord_.bounds);
 }
 
 std::uint64_t DisplayObject::snapshotRevision() {

@@ -90,6 +90,12 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>, public
   bool cacheAsBitmap() const { return cacheAsBitmap_; }
   void setCacheAsBitmap(bool on);
 
+  /// A hint that the node changes its look often (a pulsing tint) over pixels that seldom
+  /// change: the stage's renderer may then keep what lies under it and redraw only from the
+  /// node up. Only one such node on stage is served at a time; off by default.
+  bool keepsBackdrop() const { return keepsBackdrop_; }
+  void setKeepsBackdrop(bool on) { keepsBackdrop_ = on; }
+
   /// Takes part in hit testing (default true).
   bool mouseEnabled() const { return mouseEnabled_; }
   void setMouseEnabled(bool on) { mouseEnabled_ = on; }
@@ -223,6 +229,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>, public
   double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
   bool visible_ = true;
   bool cacheAsBitmap_ = false;
+  bool keepsBackdrop_ = false;
   bool mouseEnabled_ = true;
   std::string name_;
   std::optional<Rect> clipRect_;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/display/Backdrop.h"
 #include "platform/display/Container.h"
 #include "platform/display/DamageCollector.h"
 #include "platform/display/DisjointRects.h"
@@ -162,6 +163,8 @@ struct Renderer::Impl {
   std::uint64_t frameNumber = 0;
   std::uint64_t surfacesMade = 0;
   std::uint64_t groupsBuilt = 0;
+  std::uint64_t backdropsReused = 0;
+  std::uint64_t backdropsBuilt = 0;
   /// Groups are drawn again every frame (whole-frame redraw: nothing is taken from before).
   bool rebuildGroupsEveryFrame = false;
   cairo_t* frameContext = nullptr;
@@ -175,6 +178,24 @@ struct Renderer::Impl {
   std::unordered_map<std::uint64_t, Scratch> scratches;
   /// The frame's damage as pieces that do not overlap, for drawing into the frame directly.
   DisjointRects damagePieces;
+  /// The pieces the pass under way draws (the damage, or its part inside or outside the
+  /// backdrop's area), for drawing into the frame directly.
+  const DisjointRects* framePieces = &damagePieces;
+  DisjointRects outsidePieces;
+  DisjointRects insidePieces;
+  /// The pass's pieces as a list to skip nodes by.
+  DamageList passDamage;
+
+  /// What lies under the node that asks for it (see DisplayObject::keepsBackdrop).
+  Backdrop backdrop;
+  DamageCollector::Watch watch;
+  /// How a pass walks the tree: everything; only up to the backdrop's node (stopping there);
+  /// or only from it up (passing over what comes before, the node's ancestors excepted).
+  enum class Phase { All, UpTo, From };
+  Phase phase = Phase::All;
+  const DisplayObject* hot = nullptr;
+  /// The pass has come to the hot node.
+  bool reached = false;
   /// Solid masks of each 8-bit alpha, made on first use and kept.
   std::array<pixman_image_t*, 256> alphaMasks{};
   struct Solid {
@@ -183,6 +204,9 @@ struct Renderer::Impl {
   };
   std::array<Solid, 16> solids{};
   std::size_t nextSolid = 0;
+  /// A one-pixel image repeated, of a colour changed in place (tints that change every frame).
+  std::uint32_t tintPixel = 0;
+  pixman_image_t* tintSource = nullptr;
 
   /// A scratch surface at least w x h. Sizes are rounded up to whole 32-pixel steps, so a
   /// spinning or growing piece keeps reusing one surface instead of making one for every
@@ -210,6 +234,7 @@ struct Renderer::Impl {
     for (const Solid& solid : solids) {
       if (solid.image) pixman_image_unref(solid.image);
     }
+    if (tintSource) pixman_image_unref(tintSource);
   }
 
   void releaseFrame() {
@@ -222,11 +247,35 @@ struct Renderer::Impl {
   void draw(cairo_t* cr, DisplayObject& node, const Matrix& parent, const DrawState& state,
             double alpha) {
     if (!node.visible() || node.alpha() <= 0) return;
+    if (phase != Phase::All && !admit(node)) return;
+    if (node.keepsBackdrop() && state.frameClip) backdrop.offer(node);
     if (state.damage && node.drawRecord_.drawn &&
         !state.damage->intersects(node.drawRecord_.bounds)) {
       return;
     }
     drawResolved(cr, node, parent * node.localMatrix(), state, alpha * node.alpha(), false);
+  }
+
+  /// Whether a pass of a phase draws the node (and notes when it comes to the hot node).
+  bool admit(const DisplayObject& node) {
+    if (phase == Phase::UpTo) {
+      if (!reached && &node == hot) reached = true;
+      return !reached;
+    }
+    if (reached) return true;
+    if (&node == hot) {
+      reached = true;
+      return true;
+    }
+    return leadsToHot(node);
+  }
+
+  /// The node is an ancestor of the hot node.
+  bool leadsToHot(const DisplayObject& node) const {
+    for (const DisplayObject* a = hot ? hot->parent() : nullptr; a; a = a->parent()) {
+      if (a == &node) return true;
+    }
+    return false;
   }
 
   /// Draws a node whose device matrix and effective alpha are known. For a
@@ -256,6 +305,10 @@ struct Renderer::Impl {
       return;
     }
     if (clipped && !applyClip(cr, m, *node.clipRect(), node.clipShape(), state)) return;
+    if (tint && drawTintedLeaf(node, m, state, alpha, *tint)) {
+      if (clipped) cairo_restore(cr);
+      return;
+    }
     if (tint || (alpha < 1 && DamageCollector::drawnPieces(node) > 1)) {
       drawGroup(cr, node, m, state, alpha, tint,
                 [&](cairo_t* gc, const Matrix& gm, const DrawState& gs) {
@@ -270,8 +323,11 @@ struct Renderer::Impl {
   /// The node's own content, then its children, bottom first.
   void drawBody(cairo_t* cr, DisplayObject& node, const Matrix& m, const DrawState& state,
                 double alpha) {
-    const RenderContent content = node.renderContent(deviceScale(m));
-    if (content.surface) drawSurface(cr, content, m, state, alpha);
+    // Passing over what comes before the hot node: an ancestor's own content is under it.
+    if (phase != Phase::From || reached) {
+      const RenderContent content = node.renderContent(deviceScale(m));
+      if (content.surface) drawSurface(cr, content, m, state, alpha);
+    }
     if (const Container* container = node.asContainer()) {
       const auto& children = container->children();
       for (std::size_t i = 0; i < children.size(); ++i) {
@@ -326,6 +382,59 @@ struct Renderer::Impl {
     cairo_clip(cr);
     cairo_identity_matrix(cr);
     return true;
+  }
+
+  /// A leaf fully tinted and drawn one pixel per device pixel is the tint colour through the
+  /// surface's alpha: put down straight, without a group. (The group gives the same pixels: the
+  /// colour ATOP the content is the colour times each pixel's alpha.) False when it does not
+  /// apply.
+  bool drawTintedLeaf(DisplayObject& node, const Matrix& m, const DrawState& state, double alpha,
+                      const Tint& tint) {
+    if (tint.amount < 1 || !opaqueAlpha(alpha) || !direct(state) || node.asContainer()) {
+      return false;
+    }
+    const RenderContent content = node.renderContent(deviceScale(m));
+    if (!content.surface || content.surface->empty() || content.dest.empty()) return false;
+    const Surface& surface = *content.surface;
+    const Matrix f = m * Matrix{content.dest.width / surface.width(), 0, 0,
+                                content.dest.height / surface.height(), content.dest.x,
+                                content.dest.y};
+    if (!unitTranslation(f)) return false;
+    const PixelRect place{static_cast<int>(std::round(f.tx)), static_cast<int>(std::round(f.ty)),
+                          surface.width(), surface.height()};
+    // Cairo's solid colour at full alpha: each 8-bit channel as it is. A pulse changes the
+    // colour every frame, so it goes into one kept pixel rather than a new solid image.
+    tintPixel = 0xFF000000u | (tint.rgb & 0xFFFFFFu);
+    if (!tintSource) {
+      tintSource = pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, 1, &tintPixel, 4);
+      pixman_image_set_repeat(tintSource, PIXMAN_REPEAT_NORMAL);
+    }
+    surface.flush();
+    compositeThrough(tintSource, surface.pixman(), place, state);
+    return true;
+  }
+
+  /// Composites a solid colour through a mask placed on `place` (OVER), into the state's
+  /// target through its clip.
+  void compositeThrough(pixman_image_t* colour, pixman_image_t* mask, const PixelRect& place,
+                        const DrawState& state) {
+    const PixelRect clipped = place.intersected(state.pixelClip);
+    if (clipped.empty()) return;
+    state.target->flush();
+    pixman_image_t* dst = state.target->pixman();
+    auto one = [&](const PixelRect& r) {
+      pixman_image_composite32(PIXMAN_OP_OVER, colour, mask, dst, 0, 0, r.x - place.x,
+                               r.y - place.y, r.x, r.y, r.width, r.height);
+    };
+    if (state.frameClip) {
+      for (const PixelRect& piece : *framePieces) {
+        const PixelRect r = clipped.intersected(piece);
+        if (!r.empty()) one(r);
+      }
+    } else {
+      one(clipped);
+    }
+    state.target->markDirty();
   }
 
   /// Draws `body` (called with a context, the matrix and the state to draw with) into the
@@ -534,7 +643,7 @@ struct Renderer::Impl {
     state.target->flush();
     pixman_image_t* dst = state.target->pixman();
     if (state.frameClip) {
-      for (const PixelRect& piece : damagePieces) {
+      for (const PixelRect& piece : *framePieces) {
         const PixelRect r = clipped.intersected(piece);
         if (!r.empty()) compositeRect(op, src, mask, dst, place, r);
       }
@@ -654,6 +763,47 @@ struct Renderer::Impl {
     return true;
   }
 
+  /// Draws the stage into the frame over `pieces`, from the background up (when it is given;
+  /// otherwise over what the frame holds there). `skip` lists the damage nodes are skipped by
+  /// when they miss it; null takes the pieces themselves.
+  void drawPass(Stage& stage, Surface& frame, const DisjointRects& pieces, const DamageList* skip,
+                Phase passPhase, std::optional<std::uint32_t> background) {
+    if (pieces.empty()) return;
+    if (!skip) {
+      passDamage.clear();
+      for (const PixelRect& r : pieces) passDamage.add(r);
+      skip = &passDamage;
+    }
+    framePieces = &pieces;
+    if (background) {
+      frame.flush();
+      const std::uint32_t fill = cairoPixel(*background);
+      for (const PixelRect& r : pieces) {
+        pixman_fill(frame.row(0), frame.stride() / 4, 32, r.x, r.y, r.width, r.height, fill);
+      }
+      frame.markDirty();
+    }
+    phase = passPhase;
+    reached = false;
+    if (stage.visible() && stage.alpha() > 0) {
+      cairo_t* cr = frameContext;
+      DrawState state = wholeTarget(frame, true);
+      state.clip = pieces.boundingBox().toRect();
+      state.damage = rebuildGroupsEveryFrame ? nullptr : skip;
+      state.frameClip = true;
+      cairo_save(cr);
+      cairo_new_path(cr);
+      for (const PixelRect& r : pieces) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+      cairo_clip(cr);
+      if (phase == Phase::All || admit(stage)) {
+        drawResolved(cr, stage, stage.localMatrix(), state, stage.alpha(), false);
+      }
+      cairo_restore(cr);
+    }
+    phase = Phase::All;
+    framePieces = &damagePieces;
+  }
+
   /// Drops caches of dead nodes, of nodes that stopped caching and idle ones.
   void purge() {
     purgeEntries(caches, frameNumber,
@@ -672,6 +822,8 @@ Renderer::~Renderer() { impl_->releaseFrame(); }
 
 std::uint64_t Renderer::surfacesMade() const { return impl_->surfacesMade; }
 std::uint64_t Renderer::groupsBuilt() const { return impl_->groupsBuilt; }
+std::uint64_t Renderer::backdropsReused() const { return impl_->backdropsReused; }
+std::uint64_t Renderer::backdropsBuilt() const { return impl_->backdropsBuilt; }
 
 void Renderer::setFullRedraw(bool on) {
   if (fullRedraw_ == on) return;
@@ -694,41 +846,52 @@ const Surface& Renderer::renderStage(Stage& stage, std::uint32_t background) {
   background_ = background;
   const PixelRect whole{0, 0, w, h};
   damage_.setBounds(whole);
+  std::shared_ptr<DisplayObject> hot;
   if (fullRedraw_) {
     damage_.add(whole);
   } else {
-    DamageCollector::collect(stage, whole, damage_, !recordsValid_);
+    hot = impl_->backdrop.candidate();
+    impl_->watch.node = hot.get();
+    DamageCollector::collect(stage, whole, damage_, !recordsValid_, hot ? &impl_->watch : nullptr);
     recordsValid_ = true;
   }
   if (damage_.empty()) return frame_;
 
   if (!impl_->frameContext) impl_->frameContext = cairo_create(frame_.cairo());
-  cairo_t* cr = impl_->frameContext;
   ++impl_->frameNumber;
 
   // What goes into the frame straight through pixman (opaque surfaces on whole pixels, groups
   // and scratch surfaces put down, solid pixels) is drawn piece by piece of the damage; the
   // rest through Cairo under the same damage as its clip.
   impl_->damagePieces.assign(damage_);
-  frame_.flush();
-  const std::uint32_t fill = cairoPixel(background);
-  for (const PixelRect& r : damage_) {
-    pixman_fill(frame_.row(0), frame_.stride() / 4, 32, r.x, r.y, r.width, r.height, fill);
+  const Backdrop::Use use = hot ? impl_->backdrop.plan(*hot, impl_->watch, impl_->damagePieces)
+                                : Backdrop::Use::None;
+  if (use == Backdrop::Use::None) {
+    impl_->drawPass(stage, frame_, impl_->damagePieces, fullRedraw_ ? nullptr : &damage_,
+                    Impl::Phase::All, background);
+  } else {
+    // Outside the backdrop's area as usual; inside it from the hot node up, over the pixels
+    // kept under it (kept this frame first, when they are drawn anew).
+    const PixelRect area = impl_->backdrop.area();
+    impl_->outsidePieces.assignOutside(impl_->damagePieces, area);
+    impl_->insidePieces.assignInside(impl_->damagePieces, area);
+    impl_->hot = hot.get();
+    if (!impl_->outsidePieces.empty()) {
+      impl_->drawPass(stage, frame_, impl_->outsidePieces, nullptr, Impl::Phase::All, background);
+    }
+    if (use == Backdrop::Use::Build) {
+      impl_->drawPass(stage, frame_, impl_->insidePieces, nullptr, Impl::Phase::UpTo, background);
+      impl_->backdrop.keep(frame_);
+      ++impl_->backdropsBuilt;
+    } else {
+      impl_->backdrop.restore(frame_, impl_->insidePieces);
+      ++impl_->backdropsReused;
+    }
+    impl_->drawPass(stage, frame_, impl_->insidePieces, nullptr, Impl::Phase::From, std::nullopt);
+    impl_->hot = nullptr;
   }
-  frame_.markDirty();
-
-  if (stage.visible() && stage.alpha() > 0) {
-    DrawState state = wholeTarget(frame_, true);
-    state.clip = damage_.boundingBox().toRect();
-    state.damage = fullRedraw_ ? nullptr : &damage_;
-    state.frameClip = true;
-    cairo_save(cr);
-    cairo_new_path(cr);
-    for (const PixelRect& r : damage_) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-    cairo_clip(cr);
-    impl_->drawResolved(cr, stage, stage.localMatrix(), state, stage.alpha(), false);
-    cairo_restore(cr);
-  }
+  // Nodes taken off before the next frame are told apart by the node now kept.
+  if (!fullRedraw_) stage.setBackdropNode(impl_->backdrop.candidate());
   impl_->purge();
   frame_.flush();
   return frame_;

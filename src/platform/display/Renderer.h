@@ -35,6 +35,10 @@ class Stage;
 /// - Opaque surfaces on whole pixels, solid pixels, and group and scratch surfaces put down
 ///   go into their target through pixman images kept between frames, with the pixels Cairo
 ///   would give, where the target's clip is whole-pixel rectangles; the rest goes through Cairo.
+/// - A node fully tinted and drawn one pixel per device pixel is put down as the tint colour
+///   through its surface's alpha, without a group.
+/// - For a node that keeps a backdrop, drawn straight into the frame: the pixels under it are
+///   kept, and while nothing under it changes, its area is drawn from it up over them.
 /// - Drawn into the stage's frame, a scaled or turned surface goes through a
 ///   scratch surface first, so that its pixels do not depend on the damage clip:
 ///   a frame drawn in part equals the same frame drawn whole, bit for bit.
@@ -64,6 +68,10 @@ class Renderer {
   std::uint64_t surfacesMade() const;
   /// Times a group surface was drawn afresh.
   std::uint64_t groupsBuilt() const;
+  /// Frames drawn from a node up over the pixels kept under it, and times those were drawn
+  /// anew (see DisplayObject::keepsBackdrop).
+  std::uint64_t backdropsReused() const;
+  std::uint64_t backdropsBuilt() const;
 
   /// Renders a subtree into a surface with a matrix (node local -> target
   /// pixels, in place of the node's own transform), on top of what the

@@ -141,4 +141,33 @@ bool Stage::dispatchWheel(double notches, double stageX, double stageY) {
   return dispatchGesture(zoom);
 }
 
+namespace {
+
+/// Whether `node` is drawn after `hot` (inside its subtree, or later in the depth order).
+/// Not `hot` itself: what lies under it changes when it goes.
+bool drawnAfter(const DisplayObject& node, const DisplayObject& hot) {
+  for (const DisplayObject* n = node.parent(); n; n = n->parent()) {
+    if (n == &hot) return true;
+  }
+  const DisplayObject* nodeSide = &node;
+  for (const Container* common = node.parent(); common;
+       nodeSide = common, common = common->parent()) {
+    for (const DisplayObject* hotSide = &hot; hotSide; hotSide = hotSide->parent()) {
+      if (hotSide->parent() == common) {
+        return common->getChildIndex(nodeSide) > common->getChildIndex(hotSide);
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void Stage::addDamageOf(const DisplayObject& node, const PixelRect& area) {
+  pendingDamage_.add(area);
+  if (const std::shared_ptr<DisplayObject> hot = backdropNode_.lock()) {
+    if (!drawnAfter(node, *hot)) pendingUnder_.add(area);
+  }
+}
+
 }  // namespace pimora::platform

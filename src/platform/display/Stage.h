@@ -52,7 +52,14 @@ class Stage : public Container {
   /// Stage pixels to draw again on the next frame whatever else changed (nodes taken off
   /// report their last drawn area here); the stage's renderer empties it.
   void addDamage(const PixelRect& area) { pendingDamage_.add(area); }
+  /// The same for a node taken off (or moved in the depth order) while still in its place.
+  void addDamageOf(const DisplayObject& node, const PixelRect& area);
   DamageList& pendingDamage() { return pendingDamage_; }
+  /// The node whose backdrop the renderer keeps (see DisplayObject::keepsBackdrop), if any:
+  /// pending damage is then also told apart by whether it lay under that node.
+  void setBackdropNode(const std::shared_ptr<DisplayObject>& node) { backdropNode_ = node; }
+  /// The pending damage of nodes drawn before the backdrop node, or of unknown place.
+  DamageList& pendingDamageUnderBackdrop() { return pendingUnder_; }
 
   /// Whether the primary pointer is down.
   bool pointerDown() const { return pointerDown_; }
@@ -78,6 +85,8 @@ class Stage : public Container {
   /// Nested dispatches (a listener dispatching again) use their own path.
   int dispatchDepth_ = 0;
   DamageList pendingDamage_;
+  DamageList pendingUnder_;
+  std::weak_ptr<DisplayObject> backdropNode_;
 };
 
 using StagePtr = std::shared_ptr<Stage>;

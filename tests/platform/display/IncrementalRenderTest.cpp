@@ -67,7 +67,7 @@ class TreeMutator {
     const std::vector<DisplayObject*> nodes = allNodes();
     DisplayObject& node = *nodes[random_.nextInt(static_cast<int>(nodes.size()))];
     const bool isStage = &node == &stage_;
-    switch (random_.nextInt(isStage ? 3 : 14)) {
+    switch (random_.nextInt(isStage ? 3 : 15)) {
       case 0:
         if (Container* c = node.asContainer(); c && c->numChildren() < 6) {
           c->addChildAt(makeNode(), random_.nextInt(c->numChildren() + 1));
@@ -125,6 +125,9 @@ class TreeMutator {
       case 11:
         node.setCacheAsBitmap(!node.cacheAsBitmap());
         return "cache";
+      case 13:
+        node.setKeepsBackdrop(!node.keepsBackdrop());
+        return "keep backdrop";
       case 12:
         if (auto* bitmap = dynamic_cast<Bitmap*>(&node); bitmap && !bitmap->surface().empty()) {
           // A stamp: pixels written in place, only their rectangle reported.
@@ -197,9 +200,20 @@ class TreeMutator {
   Random random_;
 };
 
+/// Gives every node that keeps a backdrop a new tint, as a pulse does each frame.
+void pulse(DisplayObject& node, int step) {
+  if (node.keepsBackdrop()) {
+    node.setTint(Tint{0x204060u + static_cast<std::uint32_t>(step % 64) * 0x030201u, 1});
+  }
+  if (const Container* c = node.asContainer()) {
+    for (const DisplayObjectPtr& child : c->children()) pulse(*child, step);
+  }
+}
+
 TEST(IncrementalRenderTest, RandomChangesDrawTheSameFramesAsWholeRedraws) {
   constexpr int kSeeds = 60;
   constexpr int kSteps = 200;
+  std::uint64_t backdropsReused = 0;
   for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
     Twins twins;
     TreeMutator mutator(*twins.stage, seed);
@@ -210,11 +224,16 @@ TEST(IncrementalRenderTest, RandomChangesDrawTheSameFramesAsWholeRedraws) {
       // Sometimes several changes land in one frame.
       const int changes = 1 + static_cast<int>(step % 3 == 0);
       for (int c = 0; c < changes; ++c) history += mutator.step() + "; ";
+      // Most frames, the nodes that keep a backdrop pulse.
+      if (step % 4 != 3) pulse(*twins.stage, step);
       const std::string difference = twins.compare();
       ASSERT_EQ(difference, "") << "seed " << seed << ", frame " << step + 1
                                 << ", changes so far: " << history;
     }
+    backdropsReused += twins.incremental.backdropsReused();
   }
+  // The runs went through frames drawn over kept backdrops too.
+  EXPECT_GT(backdropsReused, 0u);
 }
 
 TEST(IncrementalRenderTest, AFrameWithoutChangesDrawsNothing) {
@@ -290,7 +309,7 @@ TEST(IncrementalRenderTest, RemovedAndReaddedNodesDamageTheirPlaces) {
 }
 
 TEST(IncrementalRenderTest, GroupsAreKeptUntilTheyChangeAndReuseTheirSurfaces) {
-  // A faded picture of two pieces (a group), a pulsing tinted bitmap (a group whose tint
+  // A faded picture of two pieces (a group), a pulsing tinted picture (a group whose tint
   // changes), and a small bitmap moving elsewhere.
   Twins twins;
   auto faded = box("faded");
@@ -300,7 +319,8 @@ TEST(IncrementalRenderTest, GroupsAreKeptUntilTheyChangeAndReuseTheirSurfaces) {
   b->setPosition(5, 5);
   faded->addChild(b);
   twins.stage->addChild(faded);
-  auto pulsing = solid("pulsing", 16, 16, 0xFFFFFFFF);
+  auto pulsing = box("pulsing");
+  pulsing->addChild(solid("white", 16, 16, 0xFFFFFFFF));
   pulsing->setPosition(30, 0);
   twins.stage->addChild(pulsing);
   auto mover = solid("mover", 3, 3, 0xFFFF0000);
