@@ -1,5 +1,7 @@
 #include "utils/view/Activity.h"
 
+#include <cmath>
+
 #include "platform/app/Context.h"
 #include "platform/display/Stage.h"
 #include "utils/managers/ScaleManager.h"
@@ -78,6 +80,11 @@ void Activity::doTransitionOut() {
   };
   _transitionTween = context->tweens().to(self(), vo.time, {{platform::TweenProperty::X, endX}},
                                           std::move(options));
+}
+
+void Activity::setTweenValue(platform::TweenProperty property, double value) {
+  if (property == platform::TweenProperty::X) value = std::round(value);
+  AbstractSprite::setTweenValue(property, value);
 }
 
 void Activity::dispose() {

@@ -36,6 +36,10 @@ class Activity : public AbstractSprite, public IActivity {
   /// Stops a running transition and disposes the sprite.
   void dispose() override;
 
+  /// A slide moves the screen by whole pixels: its bitmaps, kept groups and caches are put
+  /// down again as they are instead of being resampled or drawn afresh every frame.
+  void setTweenValue(platform::TweenProperty property, double value) override;
+
  protected:
   /// Marks the transition-in completed; subclasses start their work after calling up.
   virtual void _transitionInCompleteHandler();
