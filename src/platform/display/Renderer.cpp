@@ -405,14 +405,19 @@ struct Renderer::Impl {
 
   /// Draws `body` (called with a context, the matrix and the state to draw with) into the
   /// node's group surface when the group changed, then puts the group down with an alpha.
-  /// The group covers the node's extent in the visible part of the target. A tint of amount
+  /// The group covers the node's extent, cut to the visible part of the target when larger. A tint of amount
   /// t makes each group pixel (1 - t) * colour + t * tint colour, its alpha kept: the tint
   /// colour at alpha t laid ATOP the content does exactly that.
   template <typename Body>
   void drawGroup(cairo_t* cr, DisplayObject& node, const Matrix& m, const DrawState& state,
                  double alpha, const Tint* tint, Body body) {
-    const PixelRect extent =
-        PixelRect::around(state.view.intersected(m.apply(node.contentBounds())));
+    // A group no larger than the target keeps all of itself, also where it lies outside the
+    // view: sliding in or out, or scrolled across a clip, it keeps its size and its pixels.
+    const Rect whole = m.apply(node.contentBounds());
+    const double room = state.target ? double(state.target->width()) * state.target->height()
+                                     : state.view.width * state.view.height;
+    const bool small = whole.width * whole.height <= room;
+    const PixelRect extent = PixelRect::around(small ? whole : state.view.intersected(whole));
     if (extent.empty() || extent.toRect().intersected(state.clip).empty()) return;
     Group& group = entryFor(groups, node);
     group.lastUsed = frameNumber;
