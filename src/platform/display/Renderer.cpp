@@ -685,6 +685,15 @@ struct Renderer::Impl {
     Cache& cache = entryFor(caches, node);
     cache.lastUsed = frameNumber;
     if (!cache.valid || cache.revision != node.revision() || cache.scale != scale) {
+      // Not drawn now: the cache waits until the node comes into the drawn area.
+      const Rect reach = m.apply(node.contentBounds());
+      constexpr double kBleed = DamageCollector::kBleed;
+      if (Rect{reach.x - kBleed, reach.y - kBleed, reach.width + 2 * kBleed,
+               reach.height + 2 * kBleed}
+              .intersected(state.clip)
+              .empty()) {
+        return true;
+      }
       if (!rebuild(cache, node, scale, state.smooth)) return false;
     }
     if (cache.surface.empty()) return true;

@@ -5,6 +5,7 @@
 #include "platform/app/Context.h"
 #include "platform/display/Stage.h"
 #include "utils/managers/ScaleManager.h"
+#include "utils/view/ScreenSnapshot.h"
 #include "utils/view/content/Intent.h"
 #include "utils/view/enum/TransitionDirection.h"
 
@@ -69,6 +70,7 @@ void Activity::doTransitionOut() {
     _transitionOutCompleteHandler();
     return;
   }
+  _leaving = vo.time > 0 && endX != x();
   std::weak_ptr<platform::DisplayObject> weak = weak_from_this();
   platform::TweenOptions options;
   options.delay = vo.delay;
@@ -83,8 +85,18 @@ void Activity::doTransitionOut() {
 }
 
 void Activity::setTweenValue(platform::TweenProperty property, double value) {
-  if (property == platform::TweenProperty::X) value = std::round(value);
+  if (property == platform::TweenProperty::X) {
+    value = std::round(value);
+    if (_leaving && !_snapshot) _coverWithSnapshot();
+  }
   AbstractSprite::setTweenValue(property, value);
+}
+
+void Activity::_coverWithSnapshot() {
+  // The leaving screen takes no input and slides away as it looks now: one picture of it is
+  // put down each frame instead of all of its pieces (what still moves inside it is hidden).
+  _snapshot = ScreenSnapshot::take(*this, ScaleManager::stageWidth(), ScaleManager::stageHeight());
+  if (_snapshot) addChild(_snapshot);
 }
 
 void Activity::dispose() {
