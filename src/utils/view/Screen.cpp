@@ -22,14 +22,14 @@ constexpr const char* kBackgroundPiece = "Bkgn";
 /// The middle stageW x stageH of a drawing that covers the stage, on whole pixels (an odd
 /// overflow leaves the extra pixel out on the right or bottom): what the screen's clip shows
 /// of it, without the edges that the cover scale leaves part transparent.
-platform::Surface visiblePart(platform::Surface full, double stageW, double stageH) {
+platform::Surface visiblePart(const platform::Surface& full, double stageW, double stageH) {
   const int w = std::min(full.width(), static_cast<int>(std::ceil(stageW)));
   const int h = std::min(full.height(), static_cast<int>(std::ceil(stageH)));
-  if (w == full.width() && h == full.height()) return full;
+  if (w == full.width() && h == full.height()) return full.clone();
   const double left = std::floor((full.width() - stageW) / 2);
   const double top = std::floor((full.height() - stageH) / 2);
   platform::Surface part(w, h);
-  if (part.empty()) return full;
+  if (part.empty()) return {};
   cairo_t* cr = cairo_create(part.cairo());
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, full.cairo(), -std::max(0.0, left), -std::max(0.0, top));
@@ -92,7 +92,7 @@ void Screen::_drawBkgn(std::uint32_t /*color1*/, std::uint32_t /*color2*/) {
 
   // Rendered at the cover scale so the art stays sharp; the node keeps scale 1.
   if (!_bkgn) _bkgn = std::make_shared<platform::Bitmap>();
-  _bkgn->setSurface(visiblePart(art.renderKept(kBackgroundPiece, scale), stageW, stageH));
+  _bkgn->setSurface(visiblePart(art.kept(kBackgroundPiece, scale), stageW, stageH));
   // An opaque background is copied instead of blended, and hides what lies under the screen.
   _bkgn->setOpaque(everyPixelOpaque(_bkgn->surface()));
   if (!contains(_bkgn.get())) addChildAt(_bkgn, 0);
