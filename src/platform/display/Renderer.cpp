@@ -405,9 +405,9 @@ struct Renderer::Impl {
 
   /// Draws `body` (called with a context, the matrix and the state to draw with) into the
   /// node's group surface when the group changed, then puts the group down with an alpha.
-  /// The group covers the node's extent, cut to the visible part of the target when larger. A tint of amount
-  /// t makes each group pixel (1 - t) * colour + t * tint colour, its alpha kept: the tint
-  /// colour at alpha t laid ATOP the content does exactly that.
+  /// The group covers the node's extent, cut to the visible part of the target when larger. A tint
+  /// of amount t makes each group pixel (1 - t) * colour + t * tint colour, its alpha kept: the
+  /// tint colour at alpha t laid ATOP the content does exactly that.
   template <typename Body>
   void drawGroup(cairo_t* cr, DisplayObject& node, const Matrix& m, const DrawState& state,
                  double alpha, const Tint* tint, Body body) {

@@ -27,7 +27,8 @@ class Stage;
 ///   and must not change the tree while they are asked.
 /// - A cacheAsBitmap node is drawn from a bitmap of its subtree (content,
 ///   children and clip, at its device scale), rebuilt when its revision or
-///   that scale changes; its own transform, alpha and tint apply on top.
+///   that scale changes, once the node is in the drawn area; its own
+///   transform, alpha and tint apply on top.
 /// - A tinted node, a faded one of several pieces, or one with an elliptic or
 ///   turned clip, is drawn as a group: a surface of device pixels kept per node
 ///   and drawn again only when the node, its tint, the size of its visible extent

@@ -1,10 +1,10 @@
 #include "utils/view/Screen.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-
-#include <cairo.h>
 
 #include "platform/app/Context.h"
 #include "platform/core/Log.h"

@@ -141,7 +141,8 @@ class TreeMutator {
       default:
         if (auto* bitmap = dynamic_cast<Bitmap*>(&node)) {
           const std::uint32_t argb = colour();
-          bitmap->setSurface(Surface::filled(2 + random_.nextInt(20), 2 + random_.nextInt(20), argb));
+          bitmap->setSurface(
+              Surface::filled(2 + random_.nextInt(20), 2 + random_.nextInt(20), argb));
           bitmap->setOpaque(argb >> 24 == 0xFF && random_.nextInt(2) == 0);
           return "new pixels";
         }

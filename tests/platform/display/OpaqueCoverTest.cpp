@@ -67,37 +67,49 @@ TEST(OpaqueCoverTest, FindsOpaquePixelsLaidOnWholePixels) {
          return b;
        },
        {4, 4, 10, 8}},
-      {"a scaled bitmap is resampled", [] {
+      {"a scaled bitmap is resampled",
+       [] {
          auto b = opaqueBitmap(10, 8);
          b->setScale(1.5);
          return b;
-       }, {}},
-      {"faded", [] {
+       },
+       {}},
+      {"faded",
+       [] {
          auto b = opaqueBitmap(10, 8);
          b->setAlpha(0.99);
          return b;
-       }, {}},
-      {"tinted", [] {
+       },
+       {}},
+      {"tinted",
+       [] {
          auto b = opaqueBitmap(10, 8);
          b->setTint(Tint{0x00FF00, 0.5});
          return b;
-       }, {}},
-      {"hidden", [] {
+       },
+       {}},
+      {"hidden",
+       [] {
          auto b = opaqueBitmap(10, 8);
          b->setVisible(false);
          return b;
-       }, {}},
-      {"cut by a rectangular clip", [] {
+       },
+       {}},
+      {"cut by a rectangular clip",
+       [] {
          auto b = opaqueBitmap(10, 8);
          b->setClipRect(Rect{2, 1, 5.4, 30});
          return b;
-       }, {5, 5, 5, 7}},
-      {"cut by an elliptic clip", [] {
+       },
+       {5, 5, 5, 7}},
+      {"cut by an elliptic clip",
+       [] {
          auto b = opaqueBitmap(10, 8);
          b->setClipRect(Rect{0, 0, 10, 8});
          b->setClipShape(ClipShape::Ellipse);
          return b;
-       }, {}},
+       },
+       {}},
       {"an opaque rectangle stretched, on rounded edges",
        [] {
          auto r = std::make_shared<RectShape>(Rect{0.3, 0.6, 20.4, 5}, 0x123456, 1.0);
@@ -106,7 +118,10 @@ TEST(OpaqueCoverTest, FindsOpaquePixelsLaidOnWholePixels) {
        },
        {4, 5, 40, 5}},
       {"a translucent rectangle",
-       [] { return std::make_shared<RectShape>(Rect{0, 0, 20, 5}, 0x123456, 0.5); }, {}},
+       [] {
+         return std::make_shared<RectShape>(Rect{0, 0, 20, 5}, 0x123456, 0.5);
+       },
+       {}},
       {"the largest piece of a container, cut by its clip",
        [] {
          auto c = box("c");
@@ -119,13 +134,15 @@ TEST(OpaqueCoverTest, FindsOpaquePixelsLaidOnWholePixels) {
          return c;
        },
        {4, 6, 14, 20}},
-      {"a container with an elliptic clip", [] {
+      {"a container with an elliptic clip",
+       [] {
          auto c = box("c");
          c->addChild(opaqueBitmap(20, 20));
          c->setClipRect(Rect{0, 0, 20, 20});
          c->setClipShape(ClipShape::Ellipse);
          return c;
-       }, {}},
+       },
+       {}},
   };
   const OpaqueCover covers;
   for (const CoverCase& c : cases) {

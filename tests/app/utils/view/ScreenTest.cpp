@@ -56,8 +56,8 @@ TEST_F(ScreenTest, BackgroundIsThePartOfThePieceTheStageShows) {
     ASSERT_NE(bkgn, nullptr);
     EXPECT_EQ(screen->getChildAt(0), bkgn);
     EXPECT_DOUBLE_EQ(bkgn->scaleX(), 1) << "drawn at the cover scale, not stretched";
-    EXPECT_EQ(bkgn->getBounds(screen.get()), (platform::Rect{0, 0, double(c.stageW),
-                                                             double(c.stageH)}));
+    EXPECT_EQ(bkgn->getBounds(screen.get()),
+              (platform::Rect{0, 0, double(c.stageW), double(c.stageH)}));
     EXPECT_TRUE(bkgn->opaque()) << "an opaque piece cut to the stage is opaque to its edges";
 
     // Every corner of the frame shows the piece.
