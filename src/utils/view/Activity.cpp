@@ -105,6 +105,9 @@ void Activity::dispose() {
     if (tween->active()) tween->kill();
   }
   AbstractSprite::dispose();
+  // The picture's pixels go with the screen, also when something still holds the screen.
+  if (_snapshot) _snapshot->releasePixels();
+  _snapshot.reset();
 }
 
 void Activity::_transitionInCompleteHandler() {
