@@ -72,10 +72,14 @@ Surface ArtLibrary::render(std::string_view piece, double scale) {
 }
 
 Surface ArtLibrary::renderKept(std::string_view piece, double scale) {
+  return kept(piece, scale).clone();
+}
+
+const Surface& ArtLibrary::kept(std::string_view piece, double scale) {
   const std::pair<std::string, double> key{std::string(piece), scale};
   auto it = rasters_.find(key);
   if (it == rasters_.end()) it = rasters_.emplace(key, render(piece, scale)).first;
-  return it->second.clone();
+  return it->second;
 }
 
 std::shared_ptr<const SvgDocument> ArtLibrary::documentOf(std::string_view piece) {

@@ -36,6 +36,8 @@ class ArtLibrary {
   /// The same raster, drawn once per piece and scale and kept: later calls return a copy
   /// (a copy of the pixels costs far less than drawing a full-screen piece again).
   Surface renderKept(std::string_view piece, double scale);
+  /// The kept raster itself, without a copy (for reading it); it lives as long as the library.
+  const Surface& kept(std::string_view piece, double scale);
   /// The piece's parsed document (shared with the nodes drawn from it); null when missing.
   std::shared_ptr<const SvgDocument> documentOf(std::string_view piece);
 

@@ -13,6 +13,7 @@
 #include "platform/display/Container.h"
 #include "platform/display/DamageCollector.h"
 #include "platform/display/DisjointRects.h"
+#include "platform/display/OpaqueCover.h"
 #include "platform/display/Stage.h"
 
 namespace pimora::platform {
@@ -142,6 +143,8 @@ struct Renderer::Impl {
     double scale = 0;
     Surface surface;
     Rect dest;  // local rectangle the surface covers
+    /// Every pixel of the surface is opaque (the subtree covers all of it).
+    bool opaque = false;
   };
 
   /// A group (a node drawn with a tint, or with an alpha over several pieces) drawn once into
@@ -150,7 +153,10 @@ struct Renderer::Impl {
     bool valid = false;
     std::uint64_t revision = 0;
     std::uint64_t builtFrame = 0;
-    Matrix matrix;
+    /// The node's matrix into the surface (its device matrix moved by the extent's corner):
+    /// with the same one and the same size, the surface would be drawn the same again, so a
+    /// node moved by whole pixels keeps its surface.
+    Matrix inner;
     PixelRect extent;
     std::optional<Tint> tint;
     /// At least the extent's size; kept while the extent shrinks or moves.
@@ -160,6 +166,27 @@ struct Renderer::Impl {
 
   std::unordered_map<const DisplayObject*, Cache> caches;
   std::unordered_map<const DisplayObject*, Group> groups;
+
+  /// Opaque covers, bitmap caches included: a cache counts while it is up to date.
+  struct Covers : OpaqueCover {
+    explicit Covers(const Impl& impl) : impl(impl) {}
+    PixelRect cached(DisplayObject& node, const Matrix& m) const override {
+      const auto it = impl.caches.find(&node);
+      if (it == impl.caches.end()) return {};
+      const Cache& cache = it->second;
+      if (!cache.valid || !cache.opaque || cache.revision != node.revision() ||
+          cache.scale != deviceScale(m) || (cache.tracked && cache.node.expired())) {
+        return {};
+      }
+      RenderContent content;
+      content.surface = &cache.surface;
+      content.dest = cache.dest;
+      content.opaque = true;
+      return placed(content, m);
+    }
+    const Impl& impl;
+  };
+  Covers covers{*this};
   std::uint64_t frameNumber = 0;
   std::uint64_t surfacesMade = 0;
   std::uint64_t groupsBuilt = 0;
@@ -320,17 +347,65 @@ struct Renderer::Impl {
     if (clipped) cairo_restore(cr);
   }
 
-  /// The node's own content, then its children, bottom first.
+  /// The node's own content, then its children, bottom first. What lies under a child that
+  /// covers the drawn area opaque is left out; drawing into the frame, what lies under a child
+  /// covering one side of it is drawn only beside that child.
   void drawBody(cairo_t* cr, DisplayObject& node, const Matrix& m, const DrawState& state,
                 double alpha) {
-    // Passing over what comes before the hot node: an ancestor's own content is under it.
-    if (phase != Phase::From || reached) {
-      const RenderContent content = node.renderContent(deviceScale(m));
-      if (content.surface) drawSurface(cr, content, m, state, alpha);
+    const Container* container = node.asContainer();
+    const std::size_t count = container ? container->children().size() : 0;
+    // Children [first, under) (and the node's own content when first is 0) lie under a
+    // partial cover: they are drawn only inside `open`.
+    std::size_t first = 0, under = 0;
+    PixelRect open;
+    // Passes drawing up to or from the hot node walk every child: what lies under the node
+    // must be drawn up to it whatever covers it later.
+    if (count > 0 && alpha >= 1 && phase == Phase::All) {
+      const auto& children = container->children();
+      const PixelRect need = PixelRect::around(state.clip);
+      for (std::size_t i = count; i-- > 0;) {
+        const DisplayObject& child = *children[i];
+        if (!child.visible() || child.alpha() < 1) continue;
+        const PixelRect cover = covers.of(*children[i], m * child.localMatrix());
+        if (cover.empty()) continue;
+        const PixelRect rest = OpaqueCover::openPart(need, cover);
+        if (rest.empty()) {
+          first = i;
+          break;
+        }
+        if (under == 0 && state.frameClip && !(rest == need)) {
+          under = i;
+          open = rest;
+        }
+      }
     }
+    if (under > first) {
+      DrawState narrow = state;
+      narrow.clip = narrow.clip.intersected(open.toRect());
+      narrow.pixelClip = narrow.pixelClip.intersected(open);
+      cairo_save(cr);
+      cairo_rectangle(cr, open.x, open.y, open.width, open.height);
+      cairo_clip(cr);
+      drawChildren(cr, node, m, narrow, alpha, first, under, first == 0);
+      cairo_restore(cr);
+      drawChildren(cr, node, m, state, alpha, under, count, false);
+    } else {
+      drawChildren(cr, node, m, state, alpha, first, count, first == 0);
+    }
+  }
+
+  /// The node's children [from, to), after its own content when `content` says so.
+  void drawChildren(cairo_t* cr, DisplayObject& node, const Matrix& m, const DrawState& state,
+                    double alpha, std::size_t from, std::size_t to, bool content) {
+    // Passing over what comes before the hot node: an ancestor's own content is under it.
+    if (content && (phase != Phase::From || reached)) {
+      const RenderContent own = node.renderContent(deviceScale(m));
+      if (own.surface) drawSurface(cr, own, m, state, alpha);
+    }
+    if (state.clip.empty()) return;
     if (const Container* container = node.asContainer()) {
       const auto& children = container->children();
-      for (std::size_t i = 0; i < children.size(); ++i) {
+      for (std::size_t i = from; i < to && i < children.size(); ++i) {
         draw(cr, *children[i], m, state, alpha);
       }
     }
@@ -439,24 +514,31 @@ struct Renderer::Impl {
 
   /// Draws `body` (called with a context, the matrix and the state to draw with) into the
   /// node's group surface when the group changed, then puts the group down with an alpha.
-  /// The group covers the node's extent in the visible part of the target. A tint of amount
-  /// t makes each group pixel (1 - t) * colour + t * tint colour, its alpha kept: the tint
-  /// colour at alpha t laid ATOP the content does exactly that.
+  /// The group covers the node's extent, cut to the visible part of the target when larger. A tint
+  /// of amount t makes each group pixel (1 - t) * colour + t * tint colour, its alpha kept: the
+  /// tint colour at alpha t laid ATOP the content does exactly that.
   template <typename Body>
   void drawGroup(cairo_t* cr, DisplayObject& node, const Matrix& m, const DrawState& state,
                  double alpha, const Tint* tint, Body body) {
-    const PixelRect extent =
-        PixelRect::around(state.view.intersected(m.apply(node.contentBounds())));
+    // A group no larger than the target keeps all of itself, also where it lies outside the
+    // view: sliding in or out, or scrolled across a clip, it keeps its size and its pixels.
+    const Rect whole = m.apply(node.contentBounds());
+    const double room = state.target ? double(state.target->width()) * state.target->height()
+                                     : state.view.width * state.view.height;
+    const bool small = whole.width * whole.height <= room;
+    const PixelRect extent = PixelRect::around(small ? whole : state.view.intersected(whole));
     if (extent.empty() || extent.toRect().intersected(state.clip).empty()) return;
     Group& group = entryFor(groups, node);
     group.lastUsed = frameNumber;
     const bool sameTint =
         tint ? group.tint && group.tint->rgb == tint->rgb && group.tint->amount == tint->amount
              : !group.tint.has_value();
-    const bool stale = !group.valid || group.revision != node.revision() || !(group.matrix == m) ||
-                       !(group.extent == extent) || !sameTint ||
-                       (rebuildGroupsEveryFrame && group.builtFrame != frameNumber);
+    const bool stale = !group.valid || group.revision != node.revision() ||
+                       !(group.inner == Matrix::translation(-extent.x, -extent.y) * m) ||
+                       group.extent.width != extent.width || group.extent.height != extent.height ||
+                       !sameTint || (rebuildGroupsEveryFrame && group.builtFrame != frameNumber);
     if (stale && !buildGroup(group, node, m, extent, tint, state.smooth, body)) return;
+    group.extent = extent;
     putDown(cr, group.surface, extent, state, alpha);
   }
 
@@ -484,7 +566,8 @@ struct Renderer::Impl {
     DrawState inner = wholeTarget(group.surface, smooth);
     inner.clip = area;
     inner.view = area;
-    body(gc, Matrix::translation(-extent.x, -extent.y) * m, inner);
+    const Matrix toGroup = Matrix::translation(-extent.x, -extent.y) * m;
+    body(gc, toGroup, inner);
     if (tint) {
       cairo_set_operator(gc, CAIRO_OPERATOR_ATOP);
       cairo_set_source_rgba(gc, ((tint->rgb >> 16) & 0xFF) / 255.0,
@@ -498,7 +581,7 @@ struct Renderer::Impl {
     group.valid = true;
     group.revision = revision;
     group.builtFrame = frameNumber;
-    group.matrix = m;
+    group.inner = toGroup;
     group.extent = extent;
     group.tint = tint ? std::optional<Tint>(*tint) : std::nullopt;
     return true;
@@ -711,12 +794,22 @@ struct Renderer::Impl {
     Cache& cache = entryFor(caches, node);
     cache.lastUsed = frameNumber;
     if (!cache.valid || cache.revision != node.revision() || cache.scale != scale) {
+      // Not drawn now: the cache waits until the node comes into the drawn area.
+      const Rect reach = m.apply(node.contentBounds());
+      constexpr double kBleed = DamageCollector::kBleed;
+      if (Rect{reach.x - kBleed, reach.y - kBleed, reach.width + 2 * kBleed,
+               reach.height + 2 * kBleed}
+              .intersected(state.clip)
+              .empty()) {
+        return true;
+      }
       if (!rebuild(cache, node, scale, state.smooth)) return false;
     }
     if (cache.surface.empty()) return true;
     RenderContent content;
     content.surface = &cache.surface;
     content.dest = cache.dest;
+    content.opaque = cache.opaque;
     if (tint) {
       drawGroup(cr, node, m, state, alpha, tint,
                 [&](cairo_t* gc, const Matrix& gm, const DrawState& gs) {
@@ -730,6 +823,7 @@ struct Renderer::Impl {
 
   bool rebuild(Cache& cache, DisplayObject& node, double scale, bool smooth) {
     cache.valid = false;
+    cache.opaque = false;
     const std::uint64_t revision = node.snapshotRevision();
     const Rect bounds = node.contentBounds();
     const double ox = std::floor(bounds.x * scale), oy = std::floor(bounds.y * scale);
@@ -756,6 +850,7 @@ struct Renderer::Impl {
       drawResolved(cr, node, toCache, inner, 1, true);
       cairo_destroy(cr);
       cache.surface.flush();
+      cache.opaque = covers.ofBody(node, toCache).contains(PixelRect{0, 0, iw, ih});
     }
     cache.valid = true;
     cache.revision = revision;

@@ -27,11 +27,17 @@ class Stage;
 ///   and must not change the tree while they are asked.
 /// - A cacheAsBitmap node is drawn from a bitmap of its subtree (content,
 ///   children and clip, at its device scale), rebuilt when its revision or
-///   that scale changes; its own transform, alpha and tint apply on top.
+///   that scale changes, once the node is in the drawn area; its own
+///   transform, alpha and tint apply on top.
 /// - A tinted node, a faded one of several pieces, or one with an elliptic or
 ///   turned clip, is drawn as a group: a surface of device pixels kept per node
-///   and drawn again only when the node, its matrix, its tint or its visible
-///   extent changed.
+///   and drawn again only when the node, its tint, the size of its visible extent
+///   or its matrix into that extent changed (a group moved by whole pixels keeps
+///   its pixels).
+/// - Under a child that covers the drawn area with opaque pixels on whole pixels
+///   (see OpaqueCover), the node's content and earlier children are left out;
+///   in the stage's frame, under one covering a side of it they are drawn only
+///   beside it. A bitmap cache whose subtree covers it opaque is copied.
 /// - Opaque surfaces on whole pixels, solid pixels, and group and scratch surfaces put down
 ///   go into their target through pixman images kept between frames, with the pixels Cairo
 ///   would give, where the target's clip is whole-pixel rectangles; the rest goes through Cairo.

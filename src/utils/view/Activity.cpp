@@ -1,8 +1,11 @@
 #include "utils/view/Activity.h"
 
+#include <cmath>
+
 #include "platform/app/Context.h"
 #include "platform/display/Stage.h"
 #include "utils/managers/ScaleManager.h"
+#include "utils/view/ScreenSnapshot.h"
 #include "utils/view/content/Intent.h"
 #include "utils/view/enum/TransitionDirection.h"
 
@@ -67,6 +70,7 @@ void Activity::doTransitionOut() {
     _transitionOutCompleteHandler();
     return;
   }
+  _leaving = vo.time > 0 && endX != x();
   std::weak_ptr<platform::DisplayObject> weak = weak_from_this();
   platform::TweenOptions options;
   options.delay = vo.delay;
@@ -80,12 +84,30 @@ void Activity::doTransitionOut() {
                                           std::move(options));
 }
 
+void Activity::setTweenValue(platform::TweenProperty property, double value) {
+  if (property == platform::TweenProperty::X) {
+    value = std::round(value);
+    if (_leaving && !_snapshot) _coverWithSnapshot();
+  }
+  AbstractSprite::setTweenValue(property, value);
+}
+
+void Activity::_coverWithSnapshot() {
+  // The leaving screen takes no input and slides away as it looks now: one picture of it is
+  // put down each frame instead of all of its pieces (what still moves inside it is hidden).
+  _snapshot = ScreenSnapshot::take(*this, ScaleManager::stageWidth(), ScaleManager::stageHeight());
+  if (_snapshot) addChild(_snapshot);
+}
+
 void Activity::dispose() {
   if (_transitionTween) {
     platform::TweenPtr tween = std::move(_transitionTween);
     if (tween->active()) tween->kill();
   }
   AbstractSprite::dispose();
+  // The picture's pixels go with the screen, also when something still holds the screen.
+  if (_snapshot) _snapshot->releasePixels();
+  _snapshot.reset();
 }
 
 void Activity::_transitionInCompleteHandler() {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/anim/Tween.h"
+#include "platform/display/Bitmap.h"
 #include "utils/view/AbstractSprite.h"
 #include "utils/view/IActivity.h"
 
@@ -30,11 +31,16 @@ class Activity : public AbstractSprite, public IActivity {
   /// in-transition's time, delay and ease; _transitionInCompleteHandler runs at the end.
   virtual void doTransitionIn();
   /// Tweens x to +W for LEFT_TO_RIGHT, -W for RIGHT_TO_LEFT, else 0, with the
-  /// out-transition of the current intent; at the end the activity is detached.
+  /// out-transition of the current intent; at the end the activity is detached. From its
+  /// first move, a screen that slides away is covered by a picture of itself (ScreenSnapshot).
   virtual void doTransitionOut();
 
   /// Stops a running transition and disposes the sprite.
   void dispose() override;
+
+  /// A slide moves the screen by whole pixels: its bitmaps, kept groups and caches are put
+  /// down again as they are instead of being resampled or drawn afresh every frame.
+  void setTweenValue(platform::TweenProperty property, double value) override;
 
  protected:
   /// Marks the transition-in completed; subclasses start their work after calling up.
@@ -46,7 +52,13 @@ class Activity : public AbstractSprite, public IActivity {
   bool _transitionInCompleted = false;
 
  private:
+  /// Lays the picture of the leaving screen over it.
+  void _coverWithSnapshot();
+
   platform::TweenPtr _transitionTween;
+  /// Sliding away (an out-transition that moves).
+  bool _leaving = false;
+  platform::BitmapPtr _snapshot;
 };
 
 }  // namespace pimora

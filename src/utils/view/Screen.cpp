@@ -1,7 +1,10 @@
 #include "utils/view/Screen.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/app/Context.h"
 #include "platform/core/Log.h"
@@ -15,6 +18,38 @@ namespace pimora {
 namespace {
 
 constexpr const char* kBackgroundPiece = "Bkgn";
+
+/// The middle stageW x stageH of a drawing that covers the stage, on whole pixels (an odd
+/// overflow leaves the extra pixel out on the right or bottom): what the screen's clip shows
+/// of it, without the edges that the cover scale leaves part transparent.
+platform::Surface visiblePart(const platform::Surface& full, double stageW, double stageH) {
+  const int w = std::min(full.width(), static_cast<int>(std::ceil(stageW)));
+  const int h = std::min(full.height(), static_cast<int>(std::ceil(stageH)));
+  if (w == full.width() && h == full.height()) return full.clone();
+  const double left = std::floor((full.width() - stageW) / 2);
+  const double top = std::floor((full.height() - stageH) / 2);
+  platform::Surface part(w, h);
+  if (part.empty()) return {};
+  cairo_t* cr = cairo_create(part.cairo());
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, full.cairo(), -std::max(0.0, left), -std::max(0.0, top));
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  part.flush();
+  return part;
+}
+
+/// Whether every pixel of a surface is opaque.
+bool everyPixelOpaque(const platform::Surface& surface) {
+  if (surface.empty()) return false;
+  surface.flush();
+  std::uint32_t all = 0xFFFFFFFFu;
+  for (int y = 0; y < surface.height(); ++y) {
+    const std::uint32_t* row = surface.row(y);
+    for (int x = 0; x < surface.width(); ++x) all &= row[x];
+  }
+  return (all >> 24) == 0xFF;
+}
 
 }  // namespace
 
@@ -57,14 +92,11 @@ void Screen::_drawBkgn(std::uint32_t /*color1*/, std::uint32_t /*color2*/) {
 
   // Rendered at the cover scale so the art stays sharp; the node keeps scale 1.
   if (!_bkgn) _bkgn = std::make_shared<platform::Bitmap>();
-  _bkgn->setSurface(art.renderKept(kBackgroundPiece, scale));
+  _bkgn->setSurface(visiblePart(art.kept(kBackgroundPiece, scale), stageW, stageH));
+  // An opaque background is copied instead of blended, and hides what lies under the screen.
+  _bkgn->setOpaque(everyPixelOpaque(_bkgn->surface()));
   if (!contains(_bkgn.get())) addChildAt(_bkgn, 0);
-
-  // Whole-pixel placement keeps it crisp; an odd overflow leaves the extra
-  // pixel on the right or bottom.
-  const double overflowX = std::max(0.0, _bkgn->surface().width() - stageW);
-  const double overflowY = std::max(0.0, _bkgn->surface().height() - stageH);
-  _bkgn->setPosition(-std::floor(overflowX / 2), -std::floor(overflowY / 2));
+  _bkgn->setPosition(0, 0);
 }
 
 void Screen::_startActivity(std::shared_ptr<Intent> intent) {

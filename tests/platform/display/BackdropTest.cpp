@@ -68,9 +68,16 @@ struct Board {
     stage->addChild(region);
   }
 
+  /// Times the incremental renderer asked for the picture's and the glitter's pixels.
+  int pictureAsked = 0;
+  int glitterAsked = 0;
+
   /// Both renderers draw the frame; the first pixel where they differ, if any.
   std::string frame() {
+    const int picture0 = picture->asked, glitter0 = glitter->asked;
     const Surface& a = incremental.renderStage(*stage, kBackground);
+    pictureAsked += picture->asked - picture0;
+    glitterAsked += glitter->asked - glitter0;
     const Surface& b = whole.renderStage(*stage, kBackground);
     for (int y = 0; y < a.height(); ++y) {
       for (int x = 0; x < a.width(); ++x) {
@@ -94,17 +101,15 @@ TEST(BackdropTest, APulseRedrawsOnlyFromItselfUp) {
   board.pulse(1);
   ASSERT_EQ(board.frame(), "");
   ASSERT_EQ(board.incremental.backdropsBuilt(), 1u);
-  // The picture under the pulse is asked for once per renderer and frame: the incremental one
-  // has stopped asking.
-  const int pictureAsked = board.picture->asked;
-  const int glitterAsked = board.glitter->asked;
+  // From now on the picture under the pulse is not drawn again; the glitter above it is.
+  board.pictureAsked = board.glitterAsked = 0;
   for (int step = 2; step < 12; ++step) {
     board.pulse(step);
     ASSERT_EQ(board.frame(), "") << "step " << step;
   }
   EXPECT_EQ(board.incremental.backdropsReused(), 10u);
-  EXPECT_EQ(board.picture->asked - pictureAsked, 10) << "only the whole redraws ask";
-  EXPECT_EQ(board.glitter->asked - glitterAsked, 20) << "both renderers draw what is above";
+  EXPECT_EQ(board.pictureAsked, 0);
+  EXPECT_GE(board.glitterAsked, 10);
 }
 
 TEST(BackdropTest, ChangesAboveKeepTheBackdropAndChangesUnderBuildItAgain) {

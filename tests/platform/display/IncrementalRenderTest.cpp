@@ -134,15 +134,19 @@ class TreeMutator {
           Surface& pixels = bitmap->surface();
           const int w = 1 + random_.nextInt(4), h = 1 + random_.nextInt(4);
           const int x = random_.nextInt(pixels.width()), y = random_.nextInt(pixels.height());
-          pixels.fillRect(Rect{double(x), double(y), double(w), double(h)}, colour());
+          // An opaque bitmap stays opaque.
+          const std::uint32_t stamp = colour() | (bitmap->opaque() ? 0xFF000000u : 0u);
+          pixels.fillRect(Rect{double(x), double(y), double(w), double(h)}, stamp);
           bitmap->invalidateRect(Rect{double(x), double(y), double(w), double(h)});
           return "stamp";
         }
         return "nothing";
       default:
         if (auto* bitmap = dynamic_cast<Bitmap*>(&node)) {
+          const std::uint32_t argb = colour();
           bitmap->setSurface(
-              Surface::filled(2 + random_.nextInt(20), 2 + random_.nextInt(20), colour()));
+              Surface::filled(2 + random_.nextInt(20), 2 + random_.nextInt(20), argb));
+          bitmap->setOpaque(argb >> 24 == 0xFF && random_.nextInt(2) == 0);
           return "new pixels";
         }
         if (auto* shape = dynamic_cast<RectShape*>(&node)) {
@@ -168,7 +172,10 @@ class TreeMutator {
         return shape;
       }
       default: {
-        auto b = solid("pixels", 2 + random_.nextInt(20), 2 + random_.nextInt(20), colour());
+        const std::uint32_t argb = colour();
+        auto b = solid("pixels", 2 + random_.nextInt(20), 2 + random_.nextInt(20), argb);
+        // Declared opaque, it hides what lies under it (and may be copied).
+        b->setOpaque(argb >> 24 == 0xFF && random_.nextInt(2) == 0);
         b->setPosition(coordinate(), coordinate());
         return b;
       }

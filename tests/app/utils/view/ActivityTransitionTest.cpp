@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "app/support/AppTestSupport.h"
 #include "platform/anim/Ease.h"
@@ -98,8 +100,32 @@ TEST_F(ActivityTransitionTest, TransitionsUseTheirEase) {
   stage().addChild(activity);
   activity->doTransitionIn();
   scheduler().runFor(250);
-  EXPECT_NEAR(activity->x(), kW * (1 - platform::eases::quintInOut(0.25)), 1e-6);
+  // On whole pixels: the eased place rounded.
+  EXPECT_DOUBLE_EQ(activity->x(), std::round(kW * (1 - platform::eases::quintInOut(0.25))));
   EXPECT_GT(activity->x(), kW * 0.9) << "a quintic ease barely moves in its first quarter";
+}
+
+TEST_F(ActivityTransitionTest, SlidesMoveByWholePixelsAndFollowTheEase) {
+  auto in = activityWith({TransitionDirection::RIGHT_TO_LEFT, platform::eases::quintInOut});
+  stage().addChild(in);
+  in->doTransitionIn();
+  auto out = activityWith({}, {TransitionDirection::LEFT_TO_RIGHT, platform::eases::linear});
+  stage().addChild(out);
+  out->doTransitionOut();
+  double lastIn = kW, lastOut = 0;
+  for (int frame = 1; frame <= 59; ++frame) {
+    scheduler().runFor(1000.0 / 60);
+    const double t = frame / 60.0;
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    EXPECT_EQ(in->x(), std::round(in->x()));
+    EXPECT_NEAR(in->x(), kW * (1 - platform::eases::quintInOut(t)), 0.5 + 1e-6);
+    EXPECT_LE(in->x(), lastIn) << "never back";
+    EXPECT_EQ(out->x(), std::round(out->x()));
+    EXPECT_NEAR(out->x(), kW * t, 0.5 + 1e-6);
+    EXPECT_GE(out->x(), lastOut);
+    lastIn = in->x();
+    lastOut = out->x();
+  }
 }
 
 TEST_F(ActivityTransitionTest, DelayHoldsTheStartOfTheTween) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -36,7 +38,7 @@ struct CoverCase {
   int stageW, stageH, pieceW, pieceH;
 };
 
-TEST_F(ScreenTest, BackgroundCoversTheStageWithTheOverflowSplitEvenly) {
+TEST_F(ScreenTest, BackgroundIsThePartOfThePieceTheStageShows) {
   const CoverCase cases[] = {
       {720, 1280, 720, 1280},   // the design
       {1080, 1920, 720, 1280},  // a larger 9:16 phone
@@ -44,6 +46,7 @@ TEST_F(ScreenTest, BackgroundCoversTheStageWithTheOverflowSplitEvenly) {
       {600, 1280, 720, 1280},   // narrow phone: height decides, width overflows
       {750, 1334, 800, 1000},   // a wider piece than the stage
       {1125, 2436, 720, 1280},  // a tall phone
+      {1080, 2340, 720, 1280},  // the cover scale leaves the piece's last column part covered
   };
   for (const CoverCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.stageW) + "x" + std::to_string(c.stageH) + " piece " +
@@ -53,20 +56,9 @@ TEST_F(ScreenTest, BackgroundCoversTheStageWithTheOverflowSplitEvenly) {
     ASSERT_NE(bkgn, nullptr);
     EXPECT_EQ(screen->getChildAt(0), bkgn);
     EXPECT_DOUBLE_EQ(bkgn->scaleX(), 1) << "drawn at the cover scale, not stretched";
-
-    const double scale = std::max(double(c.stageW) / c.pieceW, double(c.stageH) / c.pieceH);
-    EXPECT_NEAR(bkgn->surface().width(), c.pieceW * scale, 1.0);
-    EXPECT_NEAR(bkgn->surface().height(), c.pieceH * scale, 1.0);
-
-    const platform::Rect b = bkgn->getBounds(screen.get());
-    EXPECT_LE(b.x, 0);
-    EXPECT_LE(b.y, 0);
-    EXPECT_GE(b.right(), c.stageW);
-    EXPECT_GE(b.bottom(), c.stageH);
-    EXPECT_LE(std::abs(-b.x - (b.right() - c.stageW)), 1.0) << "left and right overflow";
-    EXPECT_LE(std::abs(-b.y - (b.bottom() - c.stageH)), 1.0) << "top and bottom overflow";
-    EXPECT_EQ(b.x, std::floor(b.x)) << "placed on whole pixels";
-    EXPECT_EQ(b.y, std::floor(b.y));
+    EXPECT_EQ(bkgn->getBounds(screen.get()),
+              (platform::Rect{0, 0, double(c.stageW), double(c.stageH)}));
+    EXPECT_TRUE(bkgn->opaque()) << "an opaque piece cut to the stage is opaque to its edges";
 
     // Every corner of the frame shows the piece.
     platform::Renderer renderer;
@@ -79,6 +71,43 @@ TEST_F(ScreenTest, BackgroundCoversTheStageWithTheOverflowSplitEvenly) {
       EXPECT_EQ(frame.getPixel(x, y), kPieceColor) << "at " << x << "," << y;
     }
   }
+}
+
+TEST_F(ScreenTest, AnOverflowingPieceShowsItsMiddle) {
+  // A piece with a red cross through its middle, on stages it overflows across and down.
+  for (const CoverCase& c : {CoverCase{600, 1280, 720, 1280}, CoverCase{1200, 1600, 720, 1280}}) {
+    SCOPED_TRACE(std::to_string(c.stageW) + "x" + std::to_string(c.stageH));
+    const auto dir = assets_.path() / "art" / "ui";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "Bkgn.svg")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"720\" height=\"1280\">"
+        << "<rect width=\"720\" height=\"1280\" fill=\"#336699\"/>"
+        << "<rect x=\"350\" width=\"20\" height=\"1280\" fill=\"#ff0000\"/>"
+        << "<rect y=\"630\" width=\"720\" height=\"20\" fill=\"#ff0000\"/></svg>\n";
+    makeContext(c.stageW, c.stageH, assets_.path());
+    ScaleManager::setupScaleManager(c.stageW, c.stageH);
+    auto screen = std::make_shared<TestScreen>();
+    stage().addChild(screen);
+    platform::Renderer renderer;
+    const platform::Surface& frame = renderer.renderStage(stage(), 0xFF000000);
+    const int midX = c.stageW / 2, midY = c.stageH / 2;
+    EXPECT_EQ(frame.getPixel(midX, 5), 0xFFFF0000u) << "the upright bar in the middle";
+    EXPECT_EQ(frame.getPixel(5, midY), 0xFFFF0000u) << "the cross bar in the middle";
+    EXPECT_EQ(frame.getPixel(midX - 40, 5), kPieceColor);
+    EXPECT_EQ(frame.getPixel(5, midY - 40), kPieceColor);
+  }
+}
+
+TEST_F(ScreenTest, ATranslucentPieceIsNotTakenForOpaque) {
+  auto screen = screenOn(720, 1280, 720, 1280);
+  ASSERT_NE(screen->background(), nullptr);
+  EXPECT_TRUE(screen->background()->opaque());
+  testing::writeBackgroundPiece(assets_.path(), 720, 1280, "#336699\" fill-opacity=\"0.5");
+  makeContext(720, 1280, assets_.path());
+  auto translucent = std::make_shared<TestScreen>();
+  stage().addChild(translucent);
+  ASSERT_NE(translucent->background(), nullptr);
+  EXPECT_FALSE(translucent->background()->opaque());
 }
 
 TEST_F(ScreenTest, TheScreenIsClippedToTheStage) {
