@@ -132,6 +132,14 @@ Rect Container::contentBounds() const {
   return clipRect() ? bounds.intersected(*clipRect()) : bounds;
 }
 
+Rect Container::drawnContentBounds() const {
+  Rect bounds = drawnBounds();
+  for (const DisplayObjectPtr& child : children_) {
+    bounds = bounds.united(child->localMatrix().apply(child->drawnContentBounds()));
+  }
+  return clipRect() ? bounds.intersected(*clipRect()) : bounds;
+}
+
 void Container::reserveChildren(std::size_t extra) {
   children_.reserve(std::max(children_.capacity(), children_.size()) + extra);
 }

@@ -48,6 +48,7 @@ class Container : public DisplayObject {
   void setMouseChildren(bool on) { mouseChildren_ = on; }
 
   Rect contentBounds() const override;
+  Rect drawnContentBounds() const override;
   Container* asContainer() override { return this; }
   const Container* asContainer() const override { return this; }
 

@@ -46,7 +46,7 @@ bool DamageCollector::Watch::onChain(const DisplayObject* n) const {
 int DamageCollector::drawnPieces(const DisplayObject& node) {
   const Container* container = node.asContainer();
   if (!container) return 1;
-  int count = node.ownBounds().empty() ? 0 : 1;
+  int count = node.drawnBounds().empty() ? 0 : 1;
   for (const DisplayObjectPtr& child : container->children()) {
     if (!child->visible() || child->alpha() <= 0) continue;
     const bool flat = child->cacheAsBitmap() || child->tint().has_value();
@@ -142,7 +142,7 @@ PixelRect DamageCollector::compare(DisplayObject& node, const Matrix& m, const P
     damage.add(area(node.changedArea_, m, inner));
     node.changedArea_ = {};
   }
-  PixelRect bounds = area(node.ownBounds(), m, inner);
+  PixelRect bounds = area(node.drawnBounds(), m, inner);
   if (const Container* container = node.asContainer()) {
     for (const DisplayObjectPtr& child : container->children()) {
       bounds = bounds.united(visit(*child, m * child->localMatrix(), inner, damage, watch));
@@ -160,7 +160,7 @@ PixelRect DamageCollector::refresh(DisplayObject& node, const Matrix& m, const P
   }
   record(node, m);
   const PixelRect inner = clipView(node, m, view);
-  PixelRect bounds = area(node.ownBounds(), m, inner);
+  PixelRect bounds = area(node.drawnBounds(), m, inner);
   if (const Container* container = node.asContainer()) {
     for (const DisplayObjectPtr& child : container->children()) {
       bounds = bounds.united(refresh(*child, m * child->localMatrix(), inner));

@@ -276,6 +276,11 @@ Rect DisplayObject::contentBounds() const {
   return clipRect_ ? own.intersected(*clipRect_) : own;
 }
 
+Rect DisplayObject::drawnContentBounds() const {
+  const Rect own = drawnBounds();
+  return clipRect_ ? own.intersected(*clipRect_) : own;
+}
+
 Rect DisplayObject::getBounds(const DisplayObject* targetSpace) const {
   Matrix m;  // local -> targetSpace
   const DisplayObject* n = this;

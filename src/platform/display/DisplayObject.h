@@ -124,6 +124,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>, public
   /// node's own transform), clipped by the clip rectangle. Invisible children
   /// count too.
   virtual Rect contentBounds() const;
+  /// The same for what is drawn: nodes that only take presses leave it.
+  virtual Rect drawnContentBounds() const;
   /// Bounds in the coordinate space of `targetSpace` (null = stage).
   Rect getBounds(const DisplayObject* targetSpace = nullptr) const;
   /// Size in the parent's space.
@@ -195,6 +197,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>, public
   virtual void removedFromStage() {}
   /// For leaves: the local rectangle covered by the content (empty by default).
   virtual Rect ownBounds() const { return {}; }
+  /// The part of ownBounds the node draws in: all of it, but for a node that only takes
+  /// presses there and draws nothing.
+  virtual Rect drawnBounds() const { return ownBounds(); }
   /// For containers: whether hit testing descends into children.
   virtual bool hitChildren() const { return false; }
 

@@ -59,6 +59,17 @@ std::uint32_t cairoPixel(std::uint32_t argb) {
   return std::uint32_t{cairoShort(a)} >> 8 << 24 | channel(16) | channel(8) | channel(0);
 }
 
+/// A premultiplied pixel under an 8-bit alpha, each channel rounded as pixman does when it
+/// takes a colour through a mask.
+std::uint32_t faded(std::uint32_t pixel, std::uint32_t level) {
+  std::uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const std::uint32_t t = ((pixel >> shift) & 0xFF) * level + 0x80;
+    out |= (((t >> 8) + t) >> 8) << shift;
+  }
+  return out;
+}
+
 /// Where a subtree may draw while it is drawn.
 struct DrawState {
   /// Device box still open to drawing: pieces outside it are skipped.
@@ -522,7 +533,7 @@ struct Renderer::Impl {
                  double alpha, const Tint* tint, Body body) {
     // A group no larger than the target keeps all of itself, also where it lies outside the
     // view: sliding in or out, or scrolled across a clip, it keeps its size and its pixels.
-    const Rect whole = m.apply(node.contentBounds());
+    const Rect whole = m.apply(node.drawnContentBounds());
     const double room = state.target ? double(state.target->width()) * state.target->height()
                                      : state.view.width * state.view.height;
     const bool small = whole.width * whole.height <= room;
@@ -635,9 +646,14 @@ struct Renderer::Impl {
       if (direct(state)) {
         const PixelRect place{static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l),
                               static_cast<int>(b - t)};
-        // As Cairo does, the pixel becomes a solid colour.
+        // As Cairo does, the pixel becomes a solid colour; its alpha goes into the colour
+        // (pixman has no fast way with a solid colour through a solid mask).
         surface.flush();
-        composite(solidOf(surface.row(0)[0]), place, state, alpha, false);
+        if (clearAlpha(alpha)) return;
+        const std::uint32_t pixel = opaqueAlpha(alpha)
+                                        ? surface.row(0)[0]
+                                        : faded(surface.row(0)[0], cairoShort(alpha) >> 8);
+        composite(solidOf(pixel), place, state, 1, false);
         return;
       }
       cairo_save(cr);
@@ -795,7 +811,7 @@ struct Renderer::Impl {
     cache.lastUsed = frameNumber;
     if (!cache.valid || cache.revision != node.revision() || cache.scale != scale) {
       // Not drawn now: the cache waits until the node comes into the drawn area.
-      const Rect reach = m.apply(node.contentBounds());
+      const Rect reach = m.apply(node.drawnContentBounds());
       constexpr double kBleed = DamageCollector::kBleed;
       if (Rect{reach.x - kBleed, reach.y - kBleed, reach.width + 2 * kBleed,
                reach.height + 2 * kBleed}
@@ -825,7 +841,7 @@ struct Renderer::Impl {
     cache.valid = false;
     cache.opaque = false;
     const std::uint64_t revision = node.snapshotRevision();
-    const Rect bounds = node.contentBounds();
+    const Rect bounds = node.drawnContentBounds();
     const double ox = std::floor(bounds.x * scale), oy = std::floor(bounds.y * scale);
     const double w = std::ceil(bounds.right() * scale) - ox;
     const double h = std::ceil(bounds.bottom() * scale) - oy;

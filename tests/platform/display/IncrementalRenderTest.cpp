@@ -360,5 +360,30 @@ TEST(IncrementalRenderTest, GroupsAreKeptUntilTheyChangeAndReuseTheirSurfaces) {
   EXPECT_EQ(twins.incremental.groupsBuilt(), built + 11);
 }
 
+/// Takes presses over the whole stage and draws nothing.
+class PressArea : public DisplayObject {
+ protected:
+  Rect ownBounds() const override { return {0, 0, 64, 48}; }
+  Rect drawnBounds() const override { return {}; }
+};
+
+TEST(IncrementalRenderTest, ANodeThatOnlyTakesPressesWidensNoDamage) {
+  // A picture fading in beside an area that takes presses everywhere: each step of the fade
+  // draws the picture's pixels again, not the whole stage.
+  Twins twins;
+  auto picture = box("picture");
+  picture->addChild(solid("a", 10, 8, 0xFF00FF00));
+  picture->addChild(solid("b", 6, 6, 0xFF0000FF))->setPosition(8, 6);
+  picture->setPosition(20, 10);
+  picture->addChild(std::make_shared<PressArea>())->setPosition(-20, -10);
+  twins.stage->addChild(picture);
+  ASSERT_EQ(twins.compare(), "");
+  for (const double alpha : {0.2, 0.5, 0.9}) {
+    picture->setAlpha(alpha);
+    ASSERT_EQ(twins.compare(), "") << "alpha " << alpha;
+    EXPECT_EQ(twins.incremental.damage().boundingBox(), (PixelRect{18, 8, 18, 16}));
+  }
+}
+
 }  // namespace
 }  // namespace pimora::platform

@@ -161,6 +161,40 @@ TEST(RendererTest, FadedGroupHasCairosPixelsForItsAlpha) {
   }
 }
 
+// A dimming cover (one pixel stretched over the stage, faded) goes down as a solid colour with
+// its alpha folded in, exactly as Cairo paints it.
+TEST(RendererTest, AFadedStretchedPixelHasCairosPixels) {
+  for (const std::uint32_t colour : {0xFF000000u, 0xFF1E2C31u, 0x80FFFFFFu, 0xFFC08040u}) {
+    for (const double alpha : {0.25, 0.5, 0.3, 0.95, 0.998, 0.002}) {
+      Scene s;
+      s.add(solid("under", 100, 100, 0xFF5090D0));
+      auto cover = s.add(solid("cover", 1, 1, colour), 10, 10);
+      cover->setScaleX(60);
+      cover->setScaleY(40);
+      cover->setSmoothing(false);
+      cover->setAlpha(alpha);
+      const Surface& frame = s.render();
+
+      Surface expected = Surface::filled(100, 100, 0xFF5090D0);
+      Surface pixel = Surface::filled(1, 1, colour);
+      cairo_t* cr = cairo_create(expected.cairo());
+      cairo_rectangle(cr, 10, 10, 60, 40);
+      cairo_clip(cr);
+      cairo_set_source_surface(cr, pixel.cairo(), 0, 0);
+      cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_REPEAT);
+      cairo_paint_with_alpha(cr, alpha);
+      cairo_destroy(cr);
+      expected.flush();
+
+      int differing = 0;
+      for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) differing += frame.row(y)[x] != expected.row(y)[x];
+      }
+      EXPECT_EQ(differing, 0) << std::hex << colour << " at alpha " << alpha;
+    }
+  }
+}
+
 TEST(RendererTest, ClipRectCutsTheSubtree) {
   Scene s;
   auto holder = s.add(box("holder"), 10, 10);
