@@ -32,9 +32,10 @@ class Stage;
 ///   turned clip, is drawn as a group: a surface of device pixels kept per node
 ///   and drawn again only when the node, its matrix, its tint or its visible
 ///   extent changed.
-/// - Opaque surfaces on whole pixels, solid pixels, and group and scratch surfaces put down
-///   go into their target through pixman images kept between frames, with the pixels Cairo
-///   would give, where the target's clip is whole-pixel rectangles; the rest goes through Cairo.
+/// - Opaque surfaces on whole pixels, translucent ones whose drawn area is known (only that
+///   area), solid pixels, and group and scratch surfaces put down go into their target through
+///   pixman images kept between frames, with the pixels Cairo would give, where the target's
+///   clip is whole-pixel rectangles; the rest goes through Cairo.
 /// - Drawn into the stage's frame, a scaled or turned surface goes through a
 ///   scratch surface first, so that its pixels do not depend on the damage clip:
 ///   a frame drawn in part equals the same frame drawn whole, bit for bit.
