@@ -126,7 +126,9 @@ void Layer::draw(const platform::Surface& particle, platform::Point point) {
   } else {
     platform::copyOver(particle, working, *x, *y);
   }
-  _workingBmp->growDrawnArea(platform::PixelRect{*x, *y, particle.width(), particle.height()});
+  _workingBmp->growDrawnArea(
+      platform::PixelRect{*x, *y, particle.width(), particle.height()}.intersected(
+          platform::PixelRect{0, 0, working.width(), working.height()}));
   // Only the stamp's pixels changed: the rest of the layer is not drawn again.
   _workingBmp->invalidateRect(platform::Rect{static_cast<double>(*x), static_cast<double>(*y),
                                              static_cast<double>(particle.width()),
