@@ -80,8 +80,6 @@ void Layer::setShape(LayerRaster raster, platform::Point offset) {
     _maskBmd = std::move(raster.mask);
     if (_bkgnBmp) removeChild(_bkgnBmp.get());
     _bkgnBmp = std::make_shared<platform::Bitmap>(std::move(raster.background));
-    // Drawn whole: known, so that it goes down without Cairo.
-    _bkgnBmp->setDrawnArea(platform::PixelRect{0, 0, w, h});
     addChildAt(_bkgnBmp, 0);
   } else {
     _maskBmd.emplace(w, h);
