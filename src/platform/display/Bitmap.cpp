@@ -10,13 +10,24 @@ Bitmap::Bitmap(Surface surface) : surface_(std::move(surface)) {}
 
 void Bitmap::setSurface(Surface surface) {
   surface_ = std::move(surface);
+  drawnArea_.reset();
   invalidate();
 }
 
 void Bitmap::releasePixels() {
+  drawnArea_.reset();
   if (surface_.empty()) return;
   surface_ = Surface();
   invalidate();
+}
+
+void Bitmap::setDrawnArea(std::optional<PixelRect> area) {
+  if (area) area = area->intersected(PixelRect{0, 0, surface_.width(), surface_.height()});
+  drawnArea_ = area;
+}
+
+void Bitmap::growDrawnArea(const PixelRect& area) {
+  if (drawnArea_) setDrawnArea(drawnArea_->united(area));
 }
 
 void Bitmap::setSmoothing(bool on) {
@@ -34,6 +45,7 @@ RenderContent Bitmap::renderContent(double) {
   content.dest = ownBounds();
   content.smoothing = smoothing_;
   content.opaque = opaque_;
+  content.drawnArea = drawnArea_;
   return content;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/display/DisplayObject.h"
 #include "platform/raster/Surface.h"
@@ -25,6 +26,14 @@ class Bitmap : public DisplayObject {
   /// Set it only when true (default false).
   bool opaque() const { return opaque_; }
   void setOpaque(bool on);
+  /// The surface pixels outside which every pixel is transparent, kept by whoever writes into
+  /// the surface so that the renderer draws only them; nullopt (the default) when not known.
+  /// A new surface (setSurface, releasePixels) forgets it.
+  const std::optional<PixelRect>& drawnArea() const { return drawnArea_; }
+  /// Sets the area (cut to the surface), or forgets it.
+  void setDrawnArea(std::optional<PixelRect> area);
+  /// Widens a known area to hold `area` too, after pixels were written there.
+  void growDrawnArea(const PixelRect& area);
 
   RenderContent renderContent(double pixelScale) override;
 
@@ -35,6 +44,7 @@ class Bitmap : public DisplayObject {
   Surface surface_;
   bool smoothing_ = true;
   bool opaque_ = false;
+  std::optional<PixelRect> drawnArea_;
 };
 
 using BitmapPtr = std::shared_ptr<Bitmap>;

@@ -38,6 +38,9 @@ struct RenderContent {
   bool smoothing = true;
   /// Every pixel of the surface is opaque (lets the renderer copy instead of blend).
   bool opaque = false;
+  /// When known, the surface pixels outside which every pixel is transparent: only they are
+  /// drawn (none when empty). Unknown (nullopt) means the whole surface.
+  std::optional<PixelRect> drawnArea;
 };
 
 /// A node of the display tree. Nodes are held by std::shared_ptr; a parent

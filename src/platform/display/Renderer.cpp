@@ -618,12 +618,18 @@ struct Renderer::Impl {
       // One surface pixel per device pixel: snap to whole pixels (no
       // resampling blur while sliding) and copy opaque pixels outright.
       const double tx = std::round(f.tx), ty = std::round(f.ty);
-      // Only opaque pixels go straight in: Cairo skips a translucent surface it knows to be
-      // empty (a layer nothing was drawn into yet), which pixman would read through.
-      if (direct(state) && content.opaque && alpha >= 1) {
+      // Opaque pixels, and translucent ones whose drawn area is known, go straight in. Only
+      // the drawn area of a translucent surface is put down: OVER of transparent pixels
+      // changes nothing, and a surface nothing was drawn into (skipped by Cairo, which knows
+      // it is clear) is not read at all.
+      if (direct(state) && (content.opaque || content.drawnArea)) {
         const PixelRect place{static_cast<int>(tx), static_cast<int>(ty), surface.width(),
                               surface.height()};
-        composite(surface, place, state, alpha, true);
+        const PixelRect drawn = content.opaque ? PixelRect{0, 0, surface.width(), surface.height()}
+                                               : *content.drawnArea;
+        if (drawn.empty()) return;
+        const PixelRect part{place.x + drawn.x, place.y + drawn.y, drawn.width, drawn.height};
+        composite(surface, place, state, alpha, content.opaque, &part);
         return;
       }
       cairo_set_source_surface(cr, surface.cairo(), tx, ty);
@@ -724,18 +730,20 @@ struct Renderer::Impl {
   /// Composites `source`, its top-left pixels placed on `place`, into the state's target
   /// through the state's clip, with the pixels Cairo gives for a surface on whole pixels
   /// without filtering: OVER under a solid mask of the alpha, or a copy when `copy`.
+  /// With `part`, only that part of `place` is put down.
   void composite(const Surface& source, const PixelRect& place, const DrawState& state,
-                 double alpha, bool copy) {
+                 double alpha, bool copy, const PixelRect* part = nullptr) {
     source.flush();
-    composite(source.pixman(), place, state, alpha, copy);
+    composite(source.pixman(), place, state, alpha, copy, part);
   }
 
-  /// Composites a pixman image, its origin placed on `place`'s corner, into `place` of the
-  /// target through the state's clip.
+  /// Composites a pixman image, its origin placed on `place`'s corner, into `place` (or its
+  /// `part`) of the target through the state's clip.
   void composite(pixman_image_t* src, const PixelRect& place, const DrawState& state,
-                 double alpha, bool copy) {
+                 double alpha, bool copy, const PixelRect* part = nullptr) {
     if (clearAlpha(alpha)) return;
-    const PixelRect clipped = place.intersected(state.pixelClip);
+    const PixelRect clipped =
+        (part ? part->intersected(place) : place).intersected(state.pixelClip);
     if (clipped.empty()) return;
     pixman_image_t* mask = opaqueAlpha(alpha) ? nullptr : alphaMask(alpha);
     const pixman_op_t op = copy && !mask ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;

@@ -300,11 +300,15 @@ std::vector<LayerPtr> LayersManager::_regions() const {
   return out;
 }
 
-std::vector<LayerContentVO> LayersManager::contentDatas() {
+std::vector<LayerContentVO> LayersManager::contentDatas(bool toWrite) {
   std::vector<LayerContentVO> out;
   for (const LayerPtr& region : _regions()) {
     region->setSelected(false);
-    out.emplace_back(region->name(), region->bitmapData());
+    // Lent for writing, a working surface counts as drawn all over; read, it keeps its area.
+    platform::Surface* working =
+        toWrite ? region->bitmapData()
+                : const_cast<platform::Surface*>(std::as_const(*region).bitmapData());
+    out.emplace_back(region->name(), working);
   }
   return out;
 }
@@ -607,7 +611,7 @@ FilesManager::PictureSaveResult LayersManager::saveContent() {
       FilesManager::onAllImagesSaved().addOnce([this] { onAllImagesSaveCompleted().dispatch(); });
   platform::Surface stamp = makeStamp();
   FilesManager::PictureSaveResult result = FilesManager::savePicture(
-      _contentName, contentDatas(), BlinksManager::activeBlinks(), stamp, stageManifest());
+      _contentName, contentDatas(false), BlinksManager::activeBlinks(), stamp, stageManifest());
   if (result.written && !_contentName.empty() && !stamp.empty()) {
     ContentManager::generatedIconsMap()[_contentName] =
         std::make_shared<platform::Surface>(std::move(stamp));

@@ -90,8 +90,8 @@ class LayersManager : public AbstractSprite {
   /// The colour regions, in order 1 to N - 2.
   std::vector<LayerPtr> regions() const { return _regions(); }
   /// One record per region in order 1 to N - 2 (name and working surface, lent). Deselects
-  /// every region.
-  std::vector<LayerContentVO> contentDatas();
+  /// every region. Lent for reading only (toWrite false), the surfaces keep their drawn areas.
+  std::vector<LayerContentVO> contentDatas(bool toWrite = true);
   /// A new surface with what the layer container shows inside the preview's rectangle, 255
   /// design pixels wide, whatever the zoom and pan; empty without a preview.
   platform::Surface makeStamp();

@@ -43,6 +43,8 @@ Layer::Layer(platform::Context& context, unsigned width, unsigned height)
 Layer::Layer(platform::Context& context, unsigned width, unsigned height, platform::Surface working)
     : _context(context), _width(width), _height(height) {
   _workingBmp = std::make_shared<platform::Bitmap>(std::move(working));
+  // Nothing is drawn in it yet: the renderer skips it until glitter lands.
+  _workingBmp->setDrawnArea(platform::PixelRect{});
   addChild(_workingBmp);
 }
 
@@ -88,6 +90,9 @@ void Layer::setShape(LayerRaster raster, platform::Point offset) {
   if (_workingBmp && !raster.working.empty() && raster.working.width() == w &&
       raster.working.height() == h) {
     _workingBmp->setSurface(std::move(raster.working));
+    // A region's working surface starts empty; an element without children is drawn whole.
+    _workingBmp->setDrawnArea(raster.hasBackground ? platform::PixelRect{}
+                                                   : platform::PixelRect{0, 0, w, h});
   }
 }
 
@@ -123,6 +128,9 @@ void Layer::draw(const platform::Surface& particle, platform::Point point) {
   } else {
     platform::copyOver(particle, working, *x, *y);
   }
+  _workingBmp->growDrawnArea(
+      platform::PixelRect{*x, *y, particle.width(), particle.height()}.intersected(
+          platform::PixelRect{0, 0, working.width(), working.height()}));
   // Only the stamp's pixels changed: the rest of the layer is not drawn again.
   _workingBmp->invalidateRect(platform::Rect{static_cast<double>(*x), static_cast<double>(*y),
                                              static_cast<double>(particle.width()),
@@ -152,12 +160,14 @@ void Layer::writePixels(int x, int y, int width, int height, const std::uint32_t
     }
   }
   working.markDirty();
+  if (pixels != nullptr) _workingBmp->growDrawnArea(platform::PixelRect{x0, y0, x1 - x0, y1 - y0});
   _workingChanged();
 }
 
 void Layer::clearWorkingBmp() {
   if (!_workingBmp) return;
   _workingBmp->surface().clear();
+  _workingBmp->setDrawnArea(platform::PixelRect{});
   _filledPoints = 0;
   _workingChanged();
 }
@@ -272,7 +282,16 @@ void Layer::_updatePulse() {
 
 void Layer::removeLightBkgn() { _stopPulse(); }
 
-platform::Surface* Layer::bitmapData() { return _workingBmp ? &_workingBmp->surface() : nullptr; }
+platform::Surface* Layer::bitmapData() {
+  if (!_workingBmp) return nullptr;
+  // The caller may write anywhere: the drawn area is no longer known to be smaller.
+  _workingBmp->setDrawnArea(platform::PixelRect{0, 0, static_cast<int>(_width), static_cast<int>(_height)});
+  return &_workingBmp->surface();
+}
+
+const platform::Surface* Layer::bitmapData() const {
+  return _workingBmp ? &_workingBmp->surface() : nullptr;
+}
 
 void Layer::setBitmapData(platform::Surface surface) {
   if (!_workingBmp) {
@@ -280,6 +299,8 @@ void Layer::setBitmapData(platform::Surface surface) {
     addChildAt(_workingBmp, _bkgnBmp ? 1 : 0);
   }
   _workingBmp->setSurface(std::move(surface));
+  const platform::Surface& set = _workingBmp->surface();
+  _workingBmp->setDrawnArea(platform::PixelRect{0, 0, set.width(), set.height()});
 }
 
 void Layer::removeWorkingBmp() {

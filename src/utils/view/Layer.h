@@ -113,8 +113,10 @@ class Layer : public platform::Container {
   /// Freezes the pulse where it is.
   void removeLightBkgn();
 
-  /// The working surface (lent); null after removeWorkingBmp.
+  /// The working surface (lent); null after removeWorkingBmp. The caller may write into it
+  /// anywhere (the whole surface is then drawn); readers use the const form.
   platform::Surface* bitmapData();
+  const platform::Surface* bitmapData() const;
   /// Replaces the working surface (used at its own size, from the layer's top-left corner).
   void setBitmapData(platform::Surface surface);
   platform::Surface* workingBmd() { return bitmapData(); }

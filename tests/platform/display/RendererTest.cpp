@@ -161,6 +161,65 @@ TEST(RendererTest, FadedGroupHasCairosPixelsForItsAlpha) {
   }
 }
 
+/// A translucent 30 x 20 surface: rows of falling alpha over a few colours, transparent
+/// outside (4, 3)-(26, 17).
+Surface translucentArt() {
+  Surface art(30, 20);
+  for (int y = 3; y < 17; ++y) {
+    for (int x = 4; x < 26; ++x) {
+      const std::uint32_t a = 255 - static_cast<std::uint32_t>(y * 13 + x * 3) % 256;
+      art.setPixel(x, y, a << 24 | (x * 9 % 256) << 16 | (y * 15 % 256) << 8 | 0x40);
+    }
+  }
+  return art;
+}
+
+TEST(RendererTest, TranslucentBitmapWithAKnownDrawnAreaHasCairosPixels) {
+  constexpr std::uint32_t kBackground = 0xFF204060;
+  // The area as kept (the drawn pixels), wider than them (still exact), and the whole surface.
+  const PixelRect areas[] = {{4, 3, 22, 14}, {0, 0, 29, 18}, {0, 0, 30, 20}};
+  for (const PixelRect& area : areas) {
+    for (const double alpha : {1.0, 0.5, 0.3, 0.998}) {
+      Scene s;
+      auto bitmap = s.add(std::make_shared<Bitmap>(translucentArt()), 35, 40);
+      bitmap->setDrawnArea(area);
+      bitmap->setAlpha(alpha);
+      const Surface& frame = s.render(kBackground);
+
+      const Surface art = translucentArt();
+      Surface expected = Surface::filled(100, 100, kBackground);
+      cairo_t* cr = cairo_create(expected.cairo());
+      cairo_set_source_surface(cr, art.cairo(), 35, 40);
+      cairo_paint_with_alpha(cr, alpha);
+      cairo_destroy(cr);
+      expected.flush();
+
+      int differing = 0;
+      for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) differing += frame.row(y)[x] != expected.row(y)[x];
+      }
+      EXPECT_EQ(differing, 0) << "area " << area.x << "," << area.y << " " << area.width << "x"
+                              << area.height << ", alpha " << alpha;
+    }
+  }
+}
+
+TEST(RendererTest, OnlyTheDrawnAreaOfATranslucentBitmapIsPutDown) {
+  Scene s;
+  auto bitmap = s.add(std::make_shared<Bitmap>(Surface::filled(20, 20, 0x80FF0000)), 10, 10);
+  bitmap->setDrawnArea(PixelRect{5, 5, 4, 4});
+  const Surface& frame = s.render(kBlack);
+  EXPECT_EQ(frame.getPixel(16, 16), 0xFF800000u);  // inside the area, over black
+  EXPECT_EQ(frame.getPixel(12, 12), kBlack);       // outside it: taken for transparent
+  // An empty area: nothing is drawn; a forgotten one (a new surface): all of it.
+  bitmap->setDrawnArea(PixelRect{});
+  bitmap->invalidate();
+  EXPECT_EQ(s.render(kBlack).getPixel(16, 16), kBlack);
+  bitmap->setSurface(Surface::filled(20, 20, 0x80FF0000));
+  EXPECT_FALSE(bitmap->drawnArea());
+  EXPECT_EQ(s.render(kBlack).getPixel(12, 12), 0xFF800000u);
+}
+
 // A dimming cover (one pixel stretched over the stage, faded) goes down as a solid colour with
 // its alpha folded in, exactly as Cairo paints it.
 TEST(RendererTest, AFadedStretchedPixelHasCairosPixels) {

@@ -116,7 +116,7 @@ std::size_t UndoHistory::_marksOf(Layer& layer) {
   LayerMarks marks;
   marks.layer = std::static_pointer_cast<Layer>(layer.shared_from_this());
   marks.key = &layer;
-  const platform::Surface* working = layer.bitmapData();
+  const platform::Surface* working = std::as_const(layer).bitmapData();
   marks.tilesX = working ? tilesFor(working->width()) : 0;
   marks.tilesY = working ? tilesFor(working->height()) : 0;
   marks.marks.assign(static_cast<std::size_t>(marks.tilesX) * marks.tilesY, 0);
@@ -142,7 +142,8 @@ void UndoHistory::willChange(Layer& layer, int x0, int y0, int x1, int y1) {
 }
 
 void UndoHistory::_capture(std::size_t layerIndex, Layer& layer, int tx, int ty) {
-  platform::Surface* working = layer.bitmapData();
+  // Only read: the const form keeps the layer's drawn area.
+  const platform::Surface* working = std::as_const(layer).bitmapData();
   if (working == nullptr) return;
   Tile tile;
   tile.layer = layerIndex;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/support/BoardTestSupport.h"
@@ -494,6 +495,42 @@ TEST_F(LayersManagerTest, SaveThenLoadGivesBackTheSamePixelsAndBlinks) {
     EXPECT_LE(worst, 1) << restored[i].layerName();
   }
   EXPECT_EQ(keep, dataDir());
+}
+
+TEST_F(LayersManagerTest, SavingKeepsWhereGlitterWasDrawnAndLoadedWorkCountsAsDrawnAllOver) {
+  using platform::PixelRect;
+  {
+    const auto manager = board();
+    manager->setActiveLayer("1");
+    manager->addParticle(Surface::filled(6, 6, kRed), {150, 500});
+    const auto& painted = manager->layer("shape1")->workingBmp()->drawnArea();
+    const auto& untouched = manager->layer("shape2")->workingBmp()->drawnArea();
+    ASSERT_TRUE(painted && untouched);
+    const PixelRect stamp = *painted;
+    EXPECT_EQ(stamp, (PixelRect{50, 60, 6, 6}));
+    EXPECT_TRUE(untouched->empty());
+    manager->saveContent();
+    // Saving only reads: the renderer still skips the untouched region and draws only the
+    // stamp of the painted one.
+    EXPECT_EQ(*painted, stamp);
+    EXPECT_TRUE(untouched->empty());
+    stage().removeChild(manager.get());
+  }
+  const auto manager = std::make_shared<LayersManager>(context(), 720, 1280);
+  BlinksManager::generateBlinks(context(), {0xFFFFFF});
+  stage().addChild(manager);
+  manager->addVectorContent(testing::pictureRecord("squares", 3));
+  scheduler().step(16);
+  manager->loadContent();
+  scheduler().step(16);
+  // Loaded pixels may lie anywhere: every region is drawn whole.
+  for (const LayerPtr& region : manager->regions()) {
+    const Surface& working = *std::as_const(*region).bitmapData();
+    EXPECT_EQ(*region->workingBmp()->drawnArea(),
+              (PixelRect{0, 0, working.width(), working.height()}))
+        << region->name();
+  }
+  EXPECT_EQ(std::as_const(*manager->layer("shape1")).bitmapData()->getPixel(50, 60), kRed);
 }
 
 TEST_F(LayersManagerTest, SavedBlinksWithLocalPointsReturnToTheSamePlaceWhateverTheZoom) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "app/support/BoardTestSupport.h"
 #include "platform/display/Container.h"
@@ -107,6 +108,67 @@ TEST_F(LayerTest, WithoutMaskCheckAParticleIsDrawnWholeWhereverItLands) {
   EXPECT_EQ(platform::countSetPixels(*layer->bitmapData()), 36u);
   EXPECT_EQ(layer->bitmapData()->getPixel(197, 300), kRed);
   EXPECT_EQ(layer->bitmapData()->getPixel(202, 305), kRed);
+}
+
+/// True when every pixel of the layer's working surface outside its drawn area is transparent.
+::testing::AssertionResult inkInsideDrawnArea(const Layer& layer) {
+  const auto& area = layer.workingBmp()->drawnArea();
+  if (!area) return ::testing::AssertionFailure() << "no drawn area";
+  const Surface& working = *layer.bitmapData();
+  working.flush();
+  for (int y = 0; y < working.height(); ++y) {
+    for (int x = 0; x < working.width(); ++x) {
+      const bool inside = x >= area->x && x < area->right() && y >= area->y && y < area->bottom();
+      if (!inside && working.row(y)[x] != 0) {
+        return ::testing::AssertionFailure() << "pixel " << x << "," << y << " outside the area";
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(LayerTest, TheWorkingSurfaceKeepsTheAreaGlitterWasDrawnIn) {
+  using platform::PixelRect;
+  const auto layer = shapeLayer(kBars, 400, 400);
+  const auto& area = layer->workingBmp()->drawnArea();
+  ASSERT_TRUE(area);
+  EXPECT_TRUE(area->empty());
+  // Glitter through the mask, whole, and over the edges: the area holds every stamp.
+  layer->draw(Surface::filled(6, 6, kRed), {157, 200});
+  EXPECT_EQ(*area, (PixelRect{157, 200, 6, 6}));
+  layer->checkMask = false;
+  layer->draw(Surface::filled(6, 6, kRed), {197, 300});
+  layer->draw(Surface::filled(6, 6, kRed), {397, 397});
+  layer->draw(Surface::filled(6, 6, kRed), {-1e12, 1e12});
+  EXPECT_EQ(*area, (PixelRect{157, 200, 243, 200}));
+  EXPECT_TRUE(inkInsideDrawnArea(*layer));
+  // Written pixels widen it; written transparent ones do not.
+  const std::uint32_t block[4] = {0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00};
+  layer->writePixels(20, 30, 2, 2, block, 2);
+  EXPECT_EQ(*area, (PixelRect{20, 30, 380, 370}));
+  layer->writePixels(0, 0, 5, 5, nullptr, 0);
+  EXPECT_EQ(*area, (PixelRect{20, 30, 380, 370}));
+  EXPECT_TRUE(inkInsideDrawnArea(*layer));
+  // Reading keeps it; clearing empties it; lending the surface for writing or replacing it
+  // makes it the whole surface.
+  EXPECT_TRUE(std::as_const(*layer).bitmapData());
+  EXPECT_EQ(*area, (PixelRect{20, 30, 380, 370}));
+  layer->clearWorkingBmp();
+  EXPECT_TRUE(area->empty());
+  layer->bitmapData();
+  EXPECT_EQ(*area, (PixelRect{0, 0, 400, 400}));
+  layer->clearWorkingBmp();
+  layer->setBitmapData(Surface::filled(50, 40, kRed));
+  EXPECT_EQ(*layer->workingBmp()->drawnArea(), (PixelRect{0, 0, 50, 40}));
+}
+
+TEST_F(LayerTest, AnElementWithoutChildrenIsDrawnWholeAndShowsOnTheStage) {
+  const auto layer = shapeLayer(kPlain, 60, 40, {20, 30});
+  EXPECT_EQ(*layer->workingBmp()->drawnArea(), (platform::PixelRect{0, 0, 60, 40}));
+  platform::Renderer renderer;
+  const Surface& frame = renderer.renderStage(stage());
+  EXPECT_EQ(frame.getPixel(20, 30), 0xFF336699u);
+  EXPECT_EQ(frame.getPixel(79, 69), 0xFF336699u);
 }
 
 TEST_F(LayerTest, AParticleRedrawsOnlyItsOwnPixelsOfTheStage) {

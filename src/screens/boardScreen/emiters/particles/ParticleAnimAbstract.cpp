@@ -56,7 +56,15 @@ void ParticleAnimAbstract::dispose() {
 
 void ParticleAnimAbstract::_drawBody(std::uint32_t color) {
   const int side = static_cast<int>(_scaledSize);
-  _bitmap->setSurface(platform::Surface::filled(side, side, 0xFF000000u | (color & 0xFFFFFFu)));
+  const std::uint32_t argb = 0xFF000000u | (color & 0xFFFFFFu);
+  platform::Surface& body = _bitmap->surface();
+  if (body.width() == side && body.height() == side) {
+    // A new colour for the same square: repainted in place, nothing allocated.
+    body.fillRect(platform::Rect{0, 0, _scaledSize, _scaledSize}, argb);
+    _bitmap->invalidate();
+  } else {
+    _bitmap->setSurface(platform::Surface::filled(side, side, argb));
+  }
   _bitmap->setOpaque(true);
 }
 
@@ -70,11 +78,17 @@ platform::Rect ParticleAnimAbstract::_bodyBounds() const {
 void ParticleAnimAbstract::_setBufferedBitmapaData() {
   const platform::Rect box = _bodyBounds();
   _bufferedOffsetVector = {box.x, box.y};
-  platform::Surface buffered(static_cast<int>(box.width), static_cast<int>(box.height));
+  const int w = static_cast<int>(box.width), h = static_cast<int>(box.height);
+  // The buffer of the last colouring is reused when the turned body has the same size.
+  if (_bufferedBitmapData && _bufferedBitmapData->width() == w &&
+      _bufferedBitmapData->height() == h) {
+    _bufferedBitmapData->clear();
+  } else {
+    _bufferedBitmapData.emplace(w, h);
+  }
   const platform::Matrix toBuffer =
       platform::Matrix::translation(-box.x, -box.y) * _bitmap->localMatrix();
-  platform::renderSurface(buffered, _bitmap->surface(), toBuffer, true);
-  _bufferedBitmapData = std::move(buffered);
+  platform::renderSurface(*_bufferedBitmapData, _bitmap->surface(), toBuffer, true);
 }
 
 void ParticleAnimAbstract::_complete() {

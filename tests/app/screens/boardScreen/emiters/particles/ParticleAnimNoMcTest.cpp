@@ -97,6 +97,30 @@ TEST_F(ParticleAnimNoMcTest, BufferedImageStaysFrozenAtTheTurnItWasColouredWith)
   EXPECT_NE(particle->bufferedOffsetVector(), frozenOffset);
 }
 
+TEST_F(ParticleAnimNoMcTest, RecolouringRepaintsTheSameSurfacesLikeAFreshParticle) {
+  useScale(1);
+  for (double turn : {0.0, 30.0, 77.0}) {
+    SCOPED_TRACE(::testing::Message() << "turn " << turn);
+    ParticleAnimNoMc recoloured(context(), 20);
+    recoloured.bodyBitmap()->setRotation(turn);
+    recoloured.setColor(0x112233);
+    cairo_surface_t* body = recoloured.bitmapData().cairo();
+    cairo_surface_t* buffered = recoloured.bufferedBitmapData()->cairo();
+    const std::uint64_t revision = recoloured.bodyBitmap()->revision();
+    recoloured.setColor(0xFB72A9);
+    // The same pixel buffers, repainted, and shown again.
+    EXPECT_EQ(recoloured.bitmapData().cairo(), body);
+    EXPECT_EQ(recoloured.bufferedBitmapData()->cairo(), buffered);
+    EXPECT_NE(recoloured.bodyBitmap()->revision(), revision);
+
+    ParticleAnimNoMc fresh(context(), 20);
+    fresh.bodyBitmap()->setRotation(turn);
+    fresh.setColor(0xFB72A9);
+    EXPECT_TRUE(samePixels(recoloured.bitmapData(), fresh.bitmapData()));
+    EXPECT_TRUE(samePixels(*recoloured.bufferedBitmapData(), *fresh.bufferedBitmapData()));
+  }
+}
+
 TEST_F(ParticleAnimNoMcTest, StartSetsTheFallWithinItsRanges) {
   for (double k : {0.75, 1.0, 1.5}) {
     useScale(k);
