@@ -1,5 +1,7 @@
 #include "platform/display/Bitmap.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace pimora::platform {
@@ -24,6 +26,24 @@ void Bitmap::releasePixels() {
 void Bitmap::setDrawnArea(std::optional<PixelRect> area) {
   if (area) area = area->intersected(PixelRect{0, 0, surface_.width(), surface_.height()});
   drawnArea_ = area;
+}
+
+void Bitmap::measureDrawnArea() {
+  surface_.flush();
+  int left = surface_.width(), right = -1, top = -1, bottom = -1;
+  for (int y = 0; y < surface_.height(); ++y) {
+    const std::uint32_t* row = surface_.row(y);
+    int first = 0;
+    while (first < surface_.width() && row[first] == 0) ++first;
+    if (first == surface_.width()) continue;
+    int last = surface_.width() - 1;
+    while (row[last] == 0) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    if (top < 0) top = y;
+    bottom = y;
+  }
+  setDrawnArea(top < 0 ? PixelRect{} : PixelRect{left, top, right - left + 1, bottom - top + 1});
 }
 
 void Bitmap::growDrawnArea(const PixelRect& area) {

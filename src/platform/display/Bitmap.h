@@ -34,6 +34,9 @@ class Bitmap : public DisplayObject {
   void setDrawnArea(std::optional<PixelRect> area);
   /// Widens a known area to hold `area` too, after pixels were written there.
   void growDrawnArea(const PixelRect& area);
+  /// Sets the drawn area to the smallest rectangle holding every pixel that is not fully
+  /// transparent (empty when there is none): one pass over the pixels.
+  void measureDrawnArea();
 
   RenderContent renderContent(double pixelScale) override;
 

@@ -299,8 +299,8 @@ void Layer::setBitmapData(platform::Surface surface) {
     addChildAt(_workingBmp, _bkgnBmp ? 1 : 0);
   }
   _workingBmp->setSurface(std::move(surface));
-  const platform::Surface& set = _workingBmp->surface();
-  _workingBmp->setDrawnArea(platform::PixelRect{0, 0, set.width(), set.height()});
+  // Saved work comes back here: a region nothing was painted in stays skipped by the renderer.
+  _workingBmp->measureDrawnArea();
 }
 
 void Layer::removeWorkingBmp() {

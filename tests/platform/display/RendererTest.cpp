@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -218,6 +221,27 @@ TEST(RendererTest, OnlyTheDrawnAreaOfATranslucentBitmapIsPutDown) {
   bitmap->setSurface(Surface::filled(20, 20, 0x80FF0000));
   EXPECT_FALSE(bitmap->drawnArea());
   EXPECT_EQ(s.render(kBlack).getPixel(12, 12), 0xFF800000u);
+}
+
+TEST(RendererTest, AMeasuredDrawnAreaHoldsExactlyThePixelsThatAreNotTransparent) {
+  struct Case {
+    std::vector<std::pair<int, int>> set;  // pixels made visible (even a faint one counts)
+    PixelRect expected;
+  };
+  const Case cases[] = {
+      {{}, PixelRect{}},
+      {{{7, 3}}, PixelRect{7, 3, 1, 1}},
+      {{{0, 0}, {19, 14}}, PixelRect{0, 0, 20, 15}},
+      {{{4, 9}, {12, 2}, {6, 5}}, PixelRect{4, 2, 9, 8}},
+  };
+  for (const Case& c : cases) {
+    Bitmap bitmap(Surface(20, 15));
+    for (const auto& [x, y] : c.set) bitmap.surface().setPixel(x, y, 0x01000000);
+    bitmap.surface().markDirty();
+    bitmap.measureDrawnArea();
+    ASSERT_TRUE(bitmap.drawnArea());
+    EXPECT_EQ(*bitmap.drawnArea(), c.expected) << c.set.size() << " pixels";
+  }
 }
 
 // A dimming cover (one pixel stretched over the stage, faded) goes down as a solid colour with

@@ -497,8 +497,9 @@ TEST_F(LayersManagerTest, SaveThenLoadGivesBackTheSamePixelsAndBlinks) {
   EXPECT_EQ(keep, dataDir());
 }
 
-TEST_F(LayersManagerTest, SavingKeepsWhereGlitterWasDrawnAndLoadedWorkCountsAsDrawnAllOver) {
+TEST_F(LayersManagerTest, SavingKeepsWhereGlitterWasDrawnAndLoadingMeasuresIt) {
   using platform::PixelRect;
+  PixelRect stamp;
   {
     const auto manager = board();
     manager->setActiveLayer("1");
@@ -506,7 +507,7 @@ TEST_F(LayersManagerTest, SavingKeepsWhereGlitterWasDrawnAndLoadedWorkCountsAsDr
     const auto& painted = manager->layer("shape1")->workingBmp()->drawnArea();
     const auto& untouched = manager->layer("shape2")->workingBmp()->drawnArea();
     ASSERT_TRUE(painted && untouched);
-    const PixelRect stamp = *painted;
+    stamp = *painted;
     EXPECT_EQ(stamp, (PixelRect{50, 60, 6, 6}));
     EXPECT_TRUE(untouched->empty());
     manager->saveContent();
@@ -523,13 +524,10 @@ TEST_F(LayersManagerTest, SavingKeepsWhereGlitterWasDrawnAndLoadedWorkCountsAsDr
   scheduler().step(16);
   manager->loadContent();
   scheduler().step(16);
-  // Loaded pixels may lie anywhere: every region is drawn whole.
-  for (const LayerPtr& region : manager->regions()) {
-    const Surface& working = *std::as_const(*region).bitmapData();
-    EXPECT_EQ(*region->workingBmp()->drawnArea(),
-              (PixelRect{0, 0, working.width(), working.height()}))
-        << region->name();
-  }
+  // Loaded pixels are measured: the painted region is drawn where its stamp lies, the
+  // untouched one not at all.
+  EXPECT_EQ(*manager->layer("shape1")->workingBmp()->drawnArea(), stamp);
+  EXPECT_TRUE(manager->layer("shape2")->workingBmp()->drawnArea()->empty());
   EXPECT_EQ(std::as_const(*manager->layer("shape1")).bitmapData()->getPixel(50, 60), kRed);
 }
 
