@@ -33,9 +33,12 @@ void Bitmap::measureDrawnArea() {
   int left = surface_.width(), right = -1, top = -1, bottom = -1;
   for (int y = 0; y < surface_.height(); ++y) {
     const std::uint32_t* row = surface_.row(y);
+    // Most rows of a layer are empty: one pass that the compiler can run wide.
+    std::uint32_t any = 0;
+    for (int x = 0; x < surface_.width(); ++x) any |= row[x];
+    if (any == 0) continue;
     int first = 0;
-    while (first < surface_.width() && row[first] == 0) ++first;
-    if (first == surface_.width()) continue;
+    while (row[first] == 0) ++first;
     int last = surface_.width() - 1;
     while (row[last] == 0) --last;
     left = std::min(left, first);
