@@ -570,7 +570,8 @@ void LayersManager::loadContent() {
   _allImagesLoadedConnection.disconnect();
   _allImagesLoadedConnection =
       FilesManager::onAllImagesLoaded().addOnce([this] { onAllImagesLoadCompleted().dispatch(); });
-  FilesManager::loadAllImages(_contentName, contentDatas());
+  // The loader only reads the surfaces' sizes: saved images come back through setBitmapData.
+  FilesManager::loadAllImages(_contentName, contentDatas(false));
 
   const auto saved = FilesManager::loadBlinks(_contentName);
   if (!saved || !_blinkLayer) return;

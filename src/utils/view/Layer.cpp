@@ -24,6 +24,26 @@ std::optional<int> toPixel(double v) {
   return static_cast<int>(std::clamp(r, double{INT_MIN / 2}, double{INT_MAX / 2}));
 }
 
+/// The smallest rectangle holding every pixel of the surface that is not transparent.
+platform::PixelRect drawnBounds(const platform::Surface& surface) {
+  surface.flush();
+  int left = surface.width(), right = 0, top = surface.height(), bottom = 0;
+  for (int y = 0; y < surface.height(); ++y) {
+    const std::uint32_t* row = surface.row(y);
+    int first = 0;
+    while (first < surface.width() && row[first] == 0) ++first;
+    if (first == surface.width()) continue;
+    int last = surface.width() - 1;
+    while (row[last] == 0) --last;
+    left = std::min(left, first);
+    right = std::max(right, last + 1);
+    top = std::min(top, y);
+    bottom = y + 1;
+  }
+  if (right <= left) return {};
+  return {left, top, right - left, bottom - top};
+}
+
 std::uint32_t mixRgb(std::uint32_t from, std::uint32_t to, double t) {
   std::uint32_t out = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
@@ -297,8 +317,9 @@ void Layer::setBitmapData(platform::Surface surface) {
     addChildAt(_workingBmp, _bkgnBmp ? 1 : 0);
   }
   _workingBmp->setSurface(std::move(surface));
-  const platform::Surface& set = _workingBmp->surface();
-  _workingBmp->setDrawnArea(platform::PixelRect{0, 0, set.width(), set.height()});
+  // Found once here (saved work comes this way), so that empty and sparse regions cost
+  // nothing to draw afterwards.
+  _workingBmp->setDrawnArea(drawnBounds(_workingBmp->surface()));
 }
 
 void Layer::removeWorkingBmp() {

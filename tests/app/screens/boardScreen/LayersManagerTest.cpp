@@ -497,7 +497,7 @@ TEST_F(LayersManagerTest, SaveThenLoadGivesBackTheSamePixelsAndBlinks) {
   EXPECT_EQ(keep, dataDir());
 }
 
-TEST_F(LayersManagerTest, SavingKeepsWhereGlitterWasDrawnAndLoadedWorkCountsAsDrawnAllOver) {
+TEST_F(LayersManagerTest, SavingAndLoadingKeepWhereGlitterWasDrawn) {
   using platform::PixelRect;
   {
     const auto manager = board();
@@ -523,13 +523,9 @@ TEST_F(LayersManagerTest, SavingKeepsWhereGlitterWasDrawnAndLoadedWorkCountsAsDr
   scheduler().step(16);
   manager->loadContent();
   scheduler().step(16);
-  // Loaded pixels may lie anywhere: every region is drawn whole.
-  for (const LayerPtr& region : manager->regions()) {
-    const Surface& working = *std::as_const(*region).bitmapData();
-    EXPECT_EQ(*region->workingBmp()->drawnArea(),
-              (PixelRect{0, 0, working.width(), working.height()}))
-        << region->name();
-  }
+  // The loaded regions' areas are found from their pixels: the stamp, and nothing.
+  EXPECT_EQ(*manager->layer("shape1")->workingBmp()->drawnArea(), (PixelRect{50, 60, 6, 6}));
+  EXPECT_TRUE(manager->layer("shape2")->workingBmp()->drawnArea()->empty());
   EXPECT_EQ(std::as_const(*manager->layer("shape1")).bitmapData()->getPixel(50, 60), kRed);
 }
 
