@@ -30,7 +30,6 @@ class HitSurface : public platform::DisplayObject {
 
  protected:
   platform::Rect ownBounds() const override { return bounds_; }
-  platform::Rect drawnBounds() const override { return {}; }
 
  private:
   platform::Rect bounds_;
@@ -571,7 +570,7 @@ void LayersManager::loadContent() {
   _allImagesLoadedConnection.disconnect();
   _allImagesLoadedConnection =
       FilesManager::onAllImagesLoaded().addOnce([this] { onAllImagesLoadCompleted().dispatch(); });
-  // Only the sizes are read: the images come back through setBitmapData.
+  // The loader only reads the surfaces' sizes: saved images come back through setBitmapData.
   FilesManager::loadAllImages(_contentName, contentDatas(false));
 
   const auto saved = FilesManager::loadBlinks(_contentName);

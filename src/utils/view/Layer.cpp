@@ -80,8 +80,6 @@ void Layer::setShape(LayerRaster raster, platform::Point offset) {
     _maskBmd = std::move(raster.mask);
     if (_bkgnBmp) removeChild(_bkgnBmp.get());
     _bkgnBmp = std::make_shared<platform::Bitmap>(std::move(raster.background));
-    // The pulse recolours the background every frame over a picture that stays still.
-    _bkgnBmp->setKeepsBackdrop(true);
     addChildAt(_bkgnBmp, 0);
   } else {
     _maskBmd.emplace(w, h);
@@ -299,7 +297,8 @@ void Layer::setBitmapData(platform::Surface surface) {
     addChildAt(_workingBmp, _bkgnBmp ? 1 : 0);
   }
   _workingBmp->setSurface(std::move(surface));
-  // Saved work comes back here: a region nothing was painted in stays skipped by the renderer.
+  // Found once here (saved work comes this way), so that empty and sparse regions cost
+  // nothing to draw afterwards.
   _workingBmp->measureDrawnArea();
 }
 

@@ -117,7 +117,8 @@ class Layer : public platform::Container {
   /// anywhere (the whole surface is then drawn); readers use the const form.
   platform::Surface* bitmapData();
   const platform::Surface* bitmapData() const;
-  /// Replaces the working surface (used at its own size, from the layer's top-left corner).
+  /// Replaces the working surface (used at its own size, from the layer's top-left corner); its
+  /// drawn area is found from its pixels.
   void setBitmapData(platform::Surface surface);
   platform::Surface* workingBmd() { return bitmapData(); }
   const platform::BitmapPtr& workingBmp() const { return _workingBmp; }

@@ -497,9 +497,8 @@ TEST_F(LayersManagerTest, SaveThenLoadGivesBackTheSamePixelsAndBlinks) {
   EXPECT_EQ(keep, dataDir());
 }
 
-TEST_F(LayersManagerTest, SavingKeepsWhereGlitterWasDrawnAndLoadingMeasuresIt) {
+TEST_F(LayersManagerTest, SavingAndLoadingKeepWhereGlitterWasDrawn) {
   using platform::PixelRect;
-  PixelRect stamp;
   {
     const auto manager = board();
     manager->setActiveLayer("1");
@@ -507,7 +506,7 @@ TEST_F(LayersManagerTest, SavingKeepsWhereGlitterWasDrawnAndLoadingMeasuresIt) {
     const auto& painted = manager->layer("shape1")->workingBmp()->drawnArea();
     const auto& untouched = manager->layer("shape2")->workingBmp()->drawnArea();
     ASSERT_TRUE(painted && untouched);
-    stamp = *painted;
+    const PixelRect stamp = *painted;
     EXPECT_EQ(stamp, (PixelRect{50, 60, 6, 6}));
     EXPECT_TRUE(untouched->empty());
     manager->saveContent();
@@ -524,9 +523,8 @@ TEST_F(LayersManagerTest, SavingKeepsWhereGlitterWasDrawnAndLoadingMeasuresIt) {
   scheduler().step(16);
   manager->loadContent();
   scheduler().step(16);
-  // Loaded pixels are measured: the painted region is drawn where its stamp lies, the
-  // untouched one not at all.
-  EXPECT_EQ(*manager->layer("shape1")->workingBmp()->drawnArea(), stamp);
+  // The loaded regions' areas are found from their pixels: the stamp, and nothing.
+  EXPECT_EQ(*manager->layer("shape1")->workingBmp()->drawnArea(), (PixelRect{50, 60, 6, 6}));
   EXPECT_TRUE(manager->layer("shape2")->workingBmp()->drawnArea()->empty());
   EXPECT_EQ(std::as_const(*manager->layer("shape1")).bitmapData()->getPixel(50, 60), kRed);
 }

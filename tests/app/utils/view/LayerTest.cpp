@@ -157,9 +157,16 @@ TEST_F(LayerTest, TheWorkingSurfaceKeepsTheAreaGlitterWasDrawnIn) {
   EXPECT_TRUE(area->empty());
   layer->bitmapData();
   EXPECT_EQ(*area, (PixelRect{0, 0, 400, 400}));
-  layer->clearWorkingBmp();
+  // A replacing surface's area is found from its pixels.
   layer->setBitmapData(Surface::filled(50, 40, kRed));
   EXPECT_EQ(*layer->workingBmp()->drawnArea(), (PixelRect{0, 0, 50, 40}));
+  Surface sparse(50, 40);
+  sparse.setPixel(7, 30, 0x01000000);
+  sparse.setPixel(44, 2, kRed);
+  layer->setBitmapData(std::move(sparse));
+  EXPECT_EQ(*layer->workingBmp()->drawnArea(), (PixelRect{7, 2, 38, 29}));
+  layer->setBitmapData(Surface(50, 40));
+  EXPECT_TRUE(layer->workingBmp()->drawnArea()->empty());
 }
 
 TEST_F(LayerTest, AnElementWithoutChildrenIsDrawnWholeAndShowsOnTheStage) {
