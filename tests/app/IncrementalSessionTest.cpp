@@ -80,12 +80,13 @@ TEST_F(IncrementalSessionTest, EveryFrameEqualsTheWholeRedraw) {
   });
   ASSERT_GT(whole.size(), 2000u);
 
-  std::uint64_t frames = 0, firstDifferent = 0;
+  std::uint64_t frames = 0, firstDifferent = 0, overBackdrop = 0;
   std::int64_t pixels = 0;
   std::string damage;
   runSession(false, [&](std::uint64_t frame, const platform::Renderer& renderer) {
     frames = frame;
     pixels += renderer.pixelsDrawn();
+    overBackdrop = renderer.backdropsReused();
     if (firstDifferent || frame > whole.size()) return;
     if (frameHash(renderer.frame()) == whole[frame - 1]) return;
     firstDifferent = frame;
@@ -100,8 +101,10 @@ TEST_F(IncrementalSessionTest, EveryFrameEqualsTheWholeRedraw) {
   });
   EXPECT_EQ(frames, whole.size());
   EXPECT_EQ(firstDifferent, 0u);
-  // Drawing only what changed draws much less over the session.
-  EXPECT_LT(pixels * 2, wholePixels);
+  // Drawing only what changed draws much less over the session, and most frames (the board's
+  // pulse) are drawn from the pulsing region up over the pixels kept under it.
+  EXPECT_LT(pixels * 3, wholePixels);
+  EXPECT_GT(overBackdrop * 2, frames);
 }
 
 }  // namespace

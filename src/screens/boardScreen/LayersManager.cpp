@@ -30,6 +30,7 @@ class HitSurface : public platform::DisplayObject {
 
  protected:
   platform::Rect ownBounds() const override { return bounds_; }
+  platform::Rect drawnBounds() const override { return {}; }
 
  private:
   platform::Rect bounds_;

@@ -80,6 +80,8 @@ void Layer::setShape(LayerRaster raster, platform::Point offset) {
     _maskBmd = std::move(raster.mask);
     if (_bkgnBmp) removeChild(_bkgnBmp.get());
     _bkgnBmp = std::make_shared<platform::Bitmap>(std::move(raster.background));
+    // The pulse recolours the background every frame over a picture that stays still.
+    _bkgnBmp->setKeepsBackdrop(true);
     addChildAt(_bkgnBmp, 0);
   } else {
     _maskBmd.emplace(w, h);

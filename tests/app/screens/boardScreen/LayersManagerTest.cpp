@@ -606,6 +606,22 @@ TEST_F(LayersManagerTest, ShowContentFadesInAfterADelay) {
   EXPECT_EQ(manager->alpha(), 1);
 }
 
+TEST_F(LayersManagerTest, TheFadeCoversThePictureNotTheWholeAreaThatTakesPresses) {
+  // Presses are taken all over the manager's rectangle, but only the picture is drawn: a fade
+  // of the manager redraws the picture's pixels alone.
+  const auto manager = board();
+  const platform::Rect presses = manager->contentBounds();
+  const platform::Rect drawn = manager->drawnContentBounds();
+  EXPECT_EQ(presses.width, 720);
+  EXPECT_EQ(presses.height, 1280);
+  const platform::Rect picture = manager->layer("preview")->getBounds(manager.get());
+  EXPECT_GE(drawn.x, picture.x - 1);
+  EXPECT_GE(drawn.y, picture.y - 1);
+  EXPECT_LE(drawn.right(), picture.right() + 1);
+  EXPECT_LE(drawn.bottom(), picture.bottom() + 1);
+  EXPECT_LT(drawn.width * drawn.height, presses.width * presses.height / 2);
+}
+
 // --- Rasters drawn ahead on a worker ----------------------------------------------------------
 
 /// Frames go on while the worker draws (a real thread: real time passes between the frames).
