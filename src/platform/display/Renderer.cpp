@@ -937,13 +937,7 @@ struct Renderer::Impl {
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 
-Renderer::~Renderer() {
-  impl_->releaseFrame();
-  if (const std::shared_ptr<DisplayObject> node = stage_.lock()) {
-    Stage& stage = static_cast<Stage&>(*node);
-    if (stage.lastFrame() == &frame_) stage.setLastFrame(nullptr);
-  }
-}
+Renderer::~Renderer() { impl_->releaseFrame(); }
 
 std::uint64_t Renderer::surfacesMade() const { return impl_->surfacesMade; }
 std::uint64_t Renderer::groupsBuilt() const { return impl_->groupsBuilt; }
@@ -1017,10 +1011,6 @@ const Surface& Renderer::renderStage(Stage& stage, std::uint32_t background) {
   }
   // Nodes taken off before the next frame are told apart by the node now kept.
   if (!fullRedraw_) stage.setBackdropNode(impl_->backdrop.candidate());
-  if (!fullRedraw_ && !stage.weak_from_this().expired()) {
-    stage_ = stage.weak_from_this();
-    stage.setLastFrame(&frame_);
-  }
   impl_->purge();
   frame_.flush();
   return frame_;

@@ -97,8 +97,6 @@ class Renderer {
   /// frame surface, a new background or whole-frame redraws).
   bool recordsValid_ = false;
   std::uint32_t background_ = 0;
-  /// The stage the frame was last drawn for (told when the frame goes).
-  std::weak_ptr<DisplayObject> stage_;
 };
 
 }  // namespace pimora::platform

@@ -58,10 +58,6 @@ class Stage : public Container {
   /// The node whose backdrop the renderer keeps (see DisplayObject::keepsBackdrop), if any:
   /// pending damage is then also told apart by whether it lay under that node.
   void setBackdropNode(const std::shared_ptr<DisplayObject>& node) { backdropNode_ = node; }
-  /// The frame the stage's renderer drew last (its pixels as of that frame), while that
-  /// renderer lives; null before.
-  const Surface* lastFrame() const { return lastFrame_; }
-  void setLastFrame(const Surface* frame) { lastFrame_ = frame; }
   /// The pending damage of nodes drawn before the backdrop node, or of unknown place.
   DamageList& pendingDamageUnderBackdrop() { return pendingUnder_; }
 
@@ -91,7 +87,6 @@ class Stage : public Container {
   DamageList pendingDamage_;
   DamageList pendingUnder_;
   std::weak_ptr<DisplayObject> backdropNode_;
-  const Surface* lastFrame_ = nullptr;
 };
 
 using StagePtr = std::shared_ptr<Stage>;

@@ -113,33 +113,6 @@ TEST_F(ScreenSnapshotTest, ALeavingScreenSlidesAwayAsItLookedAndEveryFrameIsExac
   EXPECT_EQ(screen->parent(), nullptr) << "gone at the end of the slide";
 }
 
-TEST_F(ScreenSnapshotTest, ThePictureIsTakenFromTheLastFrameOnlyWhenThatFrameStillShowsTheScreen) {
-  struct Case {
-    const char* since;  // what happened after the last frame, before the slide started
-    std::uint32_t expected;
-  };
-  const Case cases[] = {{"nothing", 0xFF0000FFu}, {"a piece changed", 0xFF00FF00u}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.since);
-    auto screen = leavingScreen(true);
-    ASSERT_EQ(frame(), "");
-    if (std::string(c.since) == "a piece changed") {
-      changing_->surface().fillRect(platform::Rect{0, 0, 50, 50}, 0xFF00FF00);
-      changing_->invalidate();
-    }
-    const std::size_t pieces = screen->numChildren();
-    screen->doTransitionOut();
-    scheduler().runFor(1000.0 / 60);
-    ASSERT_EQ(screen->numChildren(), pieces + 1);
-    const auto snapshot =
-        std::static_pointer_cast<platform::Bitmap>(screen->getChildAt(static_cast<int>(pieces)));
-    EXPECT_EQ(snapshot->surface().getPixel(620, 1120), c.expected);
-    EXPECT_EQ(frame(), "");
-    screen->removeFromParent();
-    ASSERT_EQ(frame(), "");
-  }
-}
-
 TEST_F(ScreenSnapshotTest, AScreenThatDoesNotCoverTheStageIsDrawnAsItIs) {
   auto screen = leavingScreen(false);
   ASSERT_EQ(frame(), "");
