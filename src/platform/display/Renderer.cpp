@@ -504,22 +504,29 @@ struct Renderer::Impl {
   /// target through its clip.
   void compositeThrough(pixman_image_t* colour, pixman_image_t* mask, const PixelRect& place,
                         const DrawState& state) {
-    const PixelRect clipped = place.intersected(state.pixelClip);
+    intoTarget(place.intersected(state.pixelClip), state,
+               [&](pixman_image_t* dst, const PixelRect& r) {
+                 pixman_image_composite32(PIXMAN_OP_OVER, colour, mask, dst, 0, 0, r.x - place.x,
+                                          r.y - place.y, r.x, r.y, r.width, r.height);
+               });
+  }
+
+  /// Calls `put` (with the target's pixman image and a rectangle) for the pixels of `clipped`
+  /// the state lets through: each piece of the frame's damage, or all of it elsewhere.
+  template <typename Put>
+  void intoTarget(const PixelRect& clipped, const DrawState& state, Put put) {
     if (clipped.empty()) return;
     state.target->flush();
     pixman_image_t* dst = state.target->pixman();
-    auto one = [&](const PixelRect& r) {
-      pixman_image_composite32(PIXMAN_OP_OVER, colour, mask, dst, 0, 0, r.x - place.x,
-                               r.y - place.y, r.x, r.y, r.width, r.height);
-    };
     if (state.frameClip) {
       for (const PixelRect& piece : *framePieces) {
         const PixelRect r = clipped.intersected(piece);
-        if (!r.empty()) one(r);
+        if (!r.empty()) put(dst, r);
       }
     } else {
-      one(clipped);
+      put(dst, clipped);
     }
+    // Cairo must not take the target for untouched (a cleared surface skips clearing).
     state.target->markDirty();
   }
 
@@ -744,28 +751,12 @@ struct Renderer::Impl {
     if (clearAlpha(alpha)) return;
     const PixelRect clipped =
         (part ? part->intersected(place) : place).intersected(state.pixelClip);
-    if (clipped.empty()) return;
     pixman_image_t* mask = opaqueAlpha(alpha) ? nullptr : alphaMask(alpha);
     const pixman_op_t op = copy && !mask ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-    state.target->flush();
-    pixman_image_t* dst = state.target->pixman();
-    if (state.frameClip) {
-      for (const PixelRect& piece : *framePieces) {
-        const PixelRect r = clipped.intersected(piece);
-        if (!r.empty()) compositeRect(op, src, mask, dst, place, r);
-      }
-    } else {
-      compositeRect(op, src, mask, dst, place, clipped);
-    }
-    // Cairo must not take the target for untouched (a cleared surface skips clearing).
-    state.target->markDirty();
-  }
-
-  /// The part `r` of a source placed on `place`.
-  static void compositeRect(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask,
-                            pixman_image_t* dst, const PixelRect& place, const PixelRect& r) {
-    pixman_image_composite32(op, src, mask, dst, r.x - place.x, r.y - place.y, 0, 0, r.x, r.y,
-                             r.width, r.height);
+    intoTarget(clipped, state, [&](pixman_image_t* dst, const PixelRect& r) {
+      pixman_image_composite32(op, src, mask, dst, r.x - place.x, r.y - place.y, 0, 0, r.x, r.y,
+                               r.width, r.height);
+    });
   }
 
   /// A solid image of a premultiplied pixel, from a few kept for the colours in use (the

@@ -79,14 +79,7 @@ struct Board {
     pictureAsked += picture->asked - picture0;
     glitterAsked += glitter->asked - glitter0;
     const Surface& b = whole.renderStage(*stage, kBackground);
-    for (int y = 0; y < a.height(); ++y) {
-      for (int x = 0; x < a.width(); ++x) {
-        if (a.getPixel(x, y) != b.getPixel(x, y)) {
-          return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-        }
-      }
-    }
-    return {};
+    return testing::firstDifference(a, b);
   }
 
   void pulse(int step) {

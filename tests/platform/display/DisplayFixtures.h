@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <cstdio>
 #include <string>
 
 #include "platform/display/Bitmap.h"
@@ -32,6 +33,24 @@ inline std::string childNames(const Container& c) {
     out += child->name();
   }
   return out;
+}
+
+/// The first pixel where two frames differ, described; empty when they are equal.
+inline std::string firstDifference(const Surface& a, const Surface& b) {
+  if (a.width() != b.width() || a.height() != b.height()) return "sizes differ";
+  for (int y = 0; y < a.height(); ++y) {
+    const std::uint32_t* ra = a.row(y);
+    const std::uint32_t* rb = b.row(y);
+    for (int x = 0; x < a.width(); ++x) {
+      if (ra[x] != rb[x]) {
+        char text[96];
+        std::snprintf(text, sizeof text, "(%d, %d): incremental %08X, whole %08X", x, y,
+                      a.getPixel(x, y), b.getPixel(x, y));
+        return text;
+      }
+    }
+  }
+  return {};
 }
 
 /// Colour channels of a straight ARGB pixel.

@@ -20,27 +20,10 @@ namespace pimora::platform {
 namespace {
 
 using testing::box;
+using testing::firstDifference;
 using testing::solid;
 
 constexpr std::uint32_t kBackground = 0xFF102030;
-
-/// The first pixel where two frames differ, described; empty when they are equal.
-std::string firstDifference(const Surface& a, const Surface& b) {
-  if (a.width() != b.width() || a.height() != b.height()) return "sizes differ";
-  for (int y = 0; y < a.height(); ++y) {
-    const std::uint32_t* ra = a.row(y);
-    const std::uint32_t* rb = b.row(y);
-    for (int x = 0; x < a.width(); ++x) {
-      if (ra[x] != rb[x]) {
-        char text[96];
-        std::snprintf(text, sizeof text, "(%d, %d): incremental %08X, whole %08X", x, y,
-                      a.getPixel(x, y), b.getPixel(x, y));
-        return text;
-      }
-    }
-  }
-  return {};
-}
 
 /// A stage and two renderers: one drawing what changed, one drawing the whole frame.
 struct Twins {

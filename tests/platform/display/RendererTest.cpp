@@ -133,6 +133,27 @@ TEST(RendererTest, ContainerAlphaComposesItsChildrenAsOneLayer) {
   EXPECT_TRUE(near(s.render().getPixel(55, 55), 0xFF000040));
 }
 
+/// A 100 x 100 frame of `background` with `source` painted at (x, y) with an alpha by Cairo.
+Surface paintedByCairo(const Surface& source, double x, double y, double alpha,
+                       std::uint32_t background) {
+  Surface expected = Surface::filled(100, 100, background);
+  cairo_t* cr = cairo_create(expected.cairo());
+  cairo_set_source_surface(cr, source.cairo(), x, y);
+  cairo_paint_with_alpha(cr, alpha);
+  cairo_destroy(cr);
+  expected.flush();
+  return expected;
+}
+
+/// How many pixels of two surfaces of the same size differ.
+int differingPixels(const Surface& a, const Surface& b) {
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) differing += a.row(y)[x] != b.row(y)[x];
+  }
+  return differing;
+}
+
 // A faded group goes into the frame with exactly the pixels Cairo paints for its alpha,
 // the alphas whose 16-bit form rounds up (halves, quarters, eighths) and the near-opaque ones
 // included.
@@ -149,17 +170,9 @@ TEST(RendererTest, FadedGroupHasCairosPixelsForItsAlpha) {
     Surface layer(30, 20);
     layer.fillRect(Rect{0, 0, 20, 20}, 0xFFC08040);
     layer.fillRect(Rect{20, 0, 10, 20}, 0xFF306090);
-    Surface expected = Surface::filled(100, 100, kBackground);
-    cairo_t* cr = cairo_create(expected.cairo());
-    cairo_set_source_surface(cr, layer.cairo(), 10, 10);
-    cairo_paint_with_alpha(cr, alpha);
-    cairo_destroy(cr);
-    expected.flush();
+    const Surface expected = paintedByCairo(layer, 10, 10, alpha, kBackground);
 
-    int differing = 0;
-    for (int y = 0; y < 100; ++y) {
-      for (int x = 0; x < 100; ++x) differing += frame.row(y)[x] != expected.row(y)[x];
-    }
+    const int differing = differingPixels(frame, expected);
     EXPECT_EQ(differing, 0) << "alpha " << alpha;
   }
 }
@@ -190,17 +203,9 @@ TEST(RendererTest, TranslucentBitmapWithAKnownDrawnAreaHasCairosPixels) {
       const Surface& frame = s.render(kBackground);
 
       const Surface art = translucentArt();
-      Surface expected = Surface::filled(100, 100, kBackground);
-      cairo_t* cr = cairo_create(expected.cairo());
-      cairo_set_source_surface(cr, art.cairo(), 35, 40);
-      cairo_paint_with_alpha(cr, alpha);
-      cairo_destroy(cr);
-      expected.flush();
+      const Surface expected = paintedByCairo(art, 35, 40, alpha, kBackground);
 
-      int differing = 0;
-      for (int y = 0; y < 100; ++y) {
-        for (int x = 0; x < 100; ++x) differing += frame.row(y)[x] != expected.row(y)[x];
-      }
+      const int differing = differingPixels(frame, expected);
       EXPECT_EQ(differing, 0) << "area " << area.x << "," << area.y << " " << area.width << "x"
                               << area.height << ", alpha " << alpha;
     }
@@ -269,10 +274,7 @@ TEST(RendererTest, AFadedStretchedPixelHasCairosPixels) {
       cairo_destroy(cr);
       expected.flush();
 
-      int differing = 0;
-      for (int y = 0; y < 100; ++y) {
-        for (int x = 0; x < 100; ++x) differing += frame.row(y)[x] != expected.row(y)[x];
-      }
+      const int differing = differingPixels(frame, expected);
       EXPECT_EQ(differing, 0) << std::hex << colour << " at alpha " << alpha;
     }
   }
