@@ -250,6 +250,7 @@ int SdlWindow::run(Context& context) {
 
   active_ = false;
   setActive(context, true);
+  scheduler.setFollowsWallClock(true);
   double last = millis(SDL_GetPerformanceCounter());
   double deadline = last;
   bool running = true;

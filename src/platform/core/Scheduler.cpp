@@ -24,6 +24,7 @@ struct Scheduler::Entry : Disconnectable {
   int repeatCount = 0;
   int count = 0;
   std::uint64_t order = 0;
+  std::uint64_t firstAdvance = 0;  // the advanceTime from which it may fire
   bool alive = false;
   bool queued = false;  // held in owner->entries_
   std::function<void()> onTimeout;
@@ -63,6 +64,7 @@ void Scheduler::setFrameRate(double fps) {
 }
 
 void Scheduler::advanceTime(double ms) {
+  ++advances_;
   const double until = ms > 0 ? nowMs_ + ms : nowMs_;
   fireDue(until);
 }
@@ -94,6 +96,14 @@ Connection Scheduler::setTimeout(double ms, std::function<void()> fn) {
   return Connection(std::weak_ptr<Disconnectable>(std::static_pointer_cast<Disconnectable>(entry)));
 }
 
+Connection Scheduler::nextFrame(std::function<void()> fn) {
+  EntryPtr entry = makeEntry(-1, 0);
+  entry->onTimeout = std::move(fn);
+  arm(entry, 0);
+  entry->firstAdvance = advances_ + 1;
+  return Connection(std::weak_ptr<Disconnectable>(std::static_pointer_cast<Disconnectable>(entry)));
+}
+
 Connection Scheduler::setInterval(double ms, int repeatCount, std::function<void(int)> onTick,
                                   std::function<void()> onComplete) {
   EntryPtr entry = makeEntry(safeInterval(ms, kMinIntervalMs), repeatCount);
@@ -119,6 +129,7 @@ Scheduler::EntryPtr Scheduler::makeEntry(double intervalMs, int repeatCount) {
 void Scheduler::arm(const EntryPtr& entry, double delayMs) {
   entry->due = nowMs_ + (delayMs > 0 ? delayMs : 0.0);
   entry->order = nextOrder_++;
+  entry->firstAdvance = 0;
   entry->count = 0;
   entry->alive = true;
   if (!entry->queued) {
@@ -136,7 +147,7 @@ void Scheduler::fireDue(double until) {
     std::size_t bestIndex = 0;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
       const Entry* e = entries_[i].get();
-      if (!e->alive || e->due > until) continue;
+      if (!e->alive || e->due > until || e->firstAdvance > advances_) continue;
       if (best == nullptr || e->due < best->due ||
           (e->due == best->due && e->order < best->order)) {
         best = e;

@@ -30,6 +30,13 @@ class Scheduler {
   /// Sets the Unix time (ms) that corresponds to time 0 of this clock.
   void setWallClockOrigin(std::int64_t unixMs) { wallOriginMs_ = unixMs; }
 
+  /// True when the clock follows the wall clock (the window's loop): a result drawn on a worker
+  /// is then looked for frame by frame, and the frames go on while it is drawn. False when the
+  /// clock runs at its owner's pace (tests, headless runs, benchmarks): a frame that needs a
+  /// worker's result waits for it, so every run of the same input gives the same frames.
+  bool followsWallClock() const { return followsWallClock_; }
+  void setFollowsWallClock(bool follows) { followsWallClock_ = follows; }
+
   /// Frames per second of the frame tick.
   double frameRate() const { return frameRate_; }
   /// Changes the frame rate; a rate that is not positive is ignored.
@@ -55,6 +62,11 @@ class Scheduler {
 
   /// Calls fn once, ms from now. Cutting the connection cancels it.
   Connection setTimeout(double ms, std::function<void()> fn);
+  /// Calls fn once, with the timers of the next frame (the next advanceTime, not one that is
+  /// running now), so work spread over frames or a look at a worker again takes one call
+  /// per frame. A timeout of 0 set while timers fire is due in the same frame instead.
+  /// Cutting the connection cancels it.
+  Connection nextFrame(std::function<void()> fn);
   /// Calls onTick every ms, repeatCount times (0 = for ever), then onComplete.
   /// onTick receives the count of ticks so far (1 on the first). Intervals
   /// below kMinIntervalMs (1 ms) run at 1 ms. Cutting the connection cancels,
@@ -83,10 +95,12 @@ class Scheduler {
   std::int64_t wallOriginMs_ = 0;
   double frameRate_ = 60;
   std::uint64_t frames_ = 0;
+  std::uint64_t advances_ = 0;  // calls of advanceTime so far
   std::uint64_t nextOrder_ = 0;
   int firing_ = 0;
   bool dirty_ = false;
   bool compacting_ = false;
+  bool followsWallClock_ = false;
   Signal<> onFrame_;
   std::vector<EntryPtr> entries_;
   std::vector<EntryPtr> graveyard_;  // dead entries on their way out, reused

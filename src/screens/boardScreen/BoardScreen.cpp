@@ -689,11 +689,38 @@ void BoardScreen::_transitionInCompleteHandler() {
 void BoardScreen::_layersManager_vectorContentConvertionCompletedHandler() {
   const ContentVOPtr& content = _boardModel.contentVO();
   _colorPalette->setupPalette(content->colorPalette());
-  const ColorList colors = _colorPalette->colorPalette();
-  _particleEmiter->generateParticles(colors, content->particleSize, kParticlesPool);
-  _sprayEmiter->generateParticles(colors, kSprayParticleSize);
-  _fireworksEmiter->generateParticles(colors, content->particleSize, kParticlesPool);
+  _emitersColors = _colorPalette->colorPalette();
+  _emitersFilled = 0;
+  _fillNextEmiter();
   _showLoadingScreen();
+}
+
+void BoardScreen::_fillNextEmiter() {
+  // One emitter a frame while the loading banner slides in: the fireworks' pool alone takes
+  // milliseconds to draw.
+  const ContentVOPtr& content = _boardModel.contentVO();
+  if (!content || _emitersFilled >= kEmitersToFill) return;
+  switch (_emitersFilled++) {
+    case 0:
+      _particleEmiter->generateParticles(_emitersColors, content->particleSize, kParticlesPool);
+      break;
+    case 1:
+      _sprayEmiter->generateParticles(_emitersColors, kSprayParticleSize);
+      break;
+    default:
+      _fireworksEmiter->generateParticles(_emitersColors, content->particleSize, kParticlesPool);
+      break;
+  }
+  platform::Context* context = _context();
+  if (_emitersFilled < kEmitersToFill && context != nullptr) {
+    _fillEmiterNextFrame = context->scheduler().nextFrame([this] { _fillNextEmiter(); });
+  }
+}
+
+void BoardScreen::_fillEveryEmiter() {
+  _fillEmiterNextFrame.disconnect();
+  while (_emitersFilled < kEmitersToFill && _boardModel.contentVO()) _fillNextEmiter();
+  _fillEmiterNextFrame.disconnect();
 }
 
 void BoardScreen::_layersManager_allImagesLoadCompletedHandler() {
@@ -715,6 +742,7 @@ void BoardScreen::_layersManager_allImagesLoadCompletedHandler() {
 }
 
 void BoardScreen::_setupBoardAfterLoading() {
+  _fillEveryEmiter();
   _colorPalette->resetPalette();
   _colorPalette->showPalette();
   _layersBtn->setChecked(storedFlag(AppManager::LAYERS_SWITCH_CHECKED, false), false, true);
@@ -1114,6 +1142,7 @@ void BoardScreen::dispose() {
   _calculateFillePointsSetTimeout.disconnect();
   _nextColorSetTimeout.disconnect();
   _enterFrame.disconnect();
+  _fillEmiterNextFrame.disconnect();
   _timeouts.clear();
   if (_celebration) _celebration->stop();
   if (_layersManager) _layersManager->setChangeRecorder(nullptr);

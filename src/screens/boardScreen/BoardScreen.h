@@ -158,6 +158,11 @@ class BoardScreen : public Screen {
   void _layersManager_vectorContentConvertionCompletedHandler();
   void _layersManager_allImagesLoadCompletedHandler();
   void _setupBoardAfterLoading();
+  /// Fills the next emitter still empty with particles of the picture's colours, and asks for
+  /// the one after on the next frame.
+  void _fillNextEmiter();
+  /// Fills every emitter still empty now (before the first stroke can need them).
+  void _fillEveryEmiter();
   void _startTutorial();
   void _showTutorial();
   void _hideTutorial();
@@ -254,6 +259,12 @@ class BoardScreen : public Screen {
   platform::DisplayObjectPtr _cover;
   /// The pending move to the next colour after a completion.
   platform::Connection _nextColorSetTimeout;
+  /// The emitters filled so far (particles, spray, fireworks) and the colours they are filled
+  /// with.
+  static constexpr int kEmitersToFill = 3;
+  int _emitersFilled = 0;
+  ColorList _emitersColors;
+  platform::Connection _fillEmiterNextFrame;
   /// One-shot steps of the opening, completion and leaving sequences.
   platform::Connections _timeouts;
 };

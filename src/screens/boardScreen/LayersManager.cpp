@@ -153,19 +153,22 @@ void LayersManager::prepareVectorContent(const ContentVOPtr& contentVO) {
                                                     ScaleManager::contentScaleFactor());
 }
 
-void LayersManager::_schedulePreparedBuild(const ContentVOPtr& contentVO) {
+void LayersManager::_schedulePreparedBuild(const ContentVOPtr& contentVO, bool nextFrame) {
   std::weak_ptr<platform::DisplayObject> weak = weak_from_this();
-  _preparedBuild = _context.scheduler().setTimeout(0, [weak, contentVO] {
+  auto build = [weak, contentVO] {
     auto self = std::static_pointer_cast<LayersManager>(weak.lock());
     if (self && !self->disposed()) self->_buildFromPrepared(contentVO);
-  });
+  };
+  _preparedBuild = nextFrame ? _context.scheduler().nextFrame(std::move(build))
+                             : _context.scheduler().setTimeout(0, std::move(build));
 }
 
 void LayersManager::_buildFromPrepared(const ContentVOPtr& contentVO) {
   if (!_rasteriser) return;
-  // Still drawing (a slow or busy machine): the frames go on, the next tick looks again.
-  if (!_rasteriser->ready()) {
-    _schedulePreparedBuild(contentVO);
+  // Still drawing (a slow or busy machine): the frames go on, the next one looks again. On a
+  // clock that does not follow the wall clock, the build waits for the worker below.
+  if (!_rasteriser->ready() && _context.scheduler().followsWallClock()) {
+    _schedulePreparedBuild(contentVO, true);
     return;
   }
   // A file that does not load was logged by the worker: nothing is built and the board is

@@ -152,8 +152,9 @@ class LayersManager : public AbstractSprite {
   void _removeEventListeners() override;
 
  private:
-  /// Builds the layers from the rasteriser's document on a later tick, once it is drawn.
-  void _schedulePreparedBuild(const ContentVOPtr& contentVO);
+  /// Builds the layers from the rasteriser's document on the next tick, or on the next frame
+  /// when the worker is still drawing.
+  void _schedulePreparedBuild(const ContentVOPtr& contentVO, bool nextFrame = false);
   void _buildFromPrepared(const ContentVOPtr& contentVO);
   /// The layer of the content's child `index`, its rasters taken from the rasteriser when
   /// it drew them for the same layout.
@@ -200,7 +201,7 @@ class LayersManager : public AbstractSprite {
   /// The rasters being drawn ahead for the picture (prepareVectorContent); null when none.
   std::unique_ptr<PictureRasteriser> _rasteriser;
   std::string _preparedName;
-  /// The next tick's build from the prepared document.
+  /// The next tick's (or frame's) build from the prepared document.
   platform::Connection _preparedBuild;
   platform::Connection _allImagesLoadedConnection;
   platform::Connection _allImagesSavedConnection;

@@ -119,6 +119,45 @@ TEST(SchedulerTest, TimerCreatedInsideACallbackFiresInTheSameAdvanceWhenDue) {
   EXPECT_EQ(log.back(), (Fired{"beyond", 60}));
 }
 
+TEST(SchedulerTest, NextFrameWaitsForTheNextAdvanceFromATimerAFrameOrBetweenFrames) {
+  // Wherever it is asked for, the call comes with the next frame's timers, never this one's.
+  enum class From { Timer, FrameListener, BetweenFrames };
+  for (const From from : {From::Timer, From::FrameListener, From::BetweenFrames}) {
+    SCOPED_TRACE(static_cast<int>(from));
+    Scheduler s;
+    Connections keep;
+    std::vector<std::uint64_t> ranInStep;
+    std::uint64_t step = 0;
+    const auto ask = [&] { keep += s.nextFrame([&] { ranInStep.push_back(step); }); };
+    if (from == From::Timer) keep += s.setTimeout(0, ask);
+    if (from == From::FrameListener) keep += s.onFrame().addOnce(ask);
+    if (from == From::BetweenFrames) ask();
+    for (step = 1; step <= 3; ++step) s.step(16);
+    const std::uint64_t asked = from == From::BetweenFrames ? 0 : 1;
+    EXPECT_EQ(ranInStep, std::vector<std::uint64_t>{asked + 1});
+  }
+}
+
+TEST(SchedulerTest, NextFrameAskedAgainFromItselfRunsOncePerFrameAndCanBeCut) {
+  Scheduler s;
+  int runs = 0;
+  Connection next;
+  std::function<void()> again = [&] {
+    ++runs;
+    next = s.nextFrame(again);
+  };
+  next = s.nextFrame(again);
+  s.advanceTime(1000);  // one long frame: one run, not one per elapsed millisecond
+  EXPECT_EQ(runs, 1);
+  s.step(16);
+  s.step(16);
+  EXPECT_EQ(runs, 3);
+  next.disconnect();
+  s.step(16);
+  EXPECT_EQ(runs, 3);
+  EXPECT_EQ(s.pendingTimers(), 0U);
+}
+
 TEST(SchedulerTest, IntervalCancellingItselfStopsWithoutCompleting) {
   Scheduler s;
   int ticks = 0;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include "platform/art/ArtElement.h"
@@ -11,11 +13,42 @@
 
 namespace pimora {
 
+namespace {
+
+struct WorkerHold {
+  std::mutex mutex;
+  std::condition_variable released;
+  bool held = false;
+};
+
+WorkerHold& workerHold() {
+  static WorkerHold hold;
+  return hold;
+}
+
+void waitWhileHeld() {
+  WorkerHold& hold = workerHold();
+  std::unique_lock lock(hold.mutex);
+  hold.released.wait(lock, [&hold] { return !hold.held; });
+}
+
+}  // namespace
+
 PictureRasteriser::PictureRasteriser(std::filesystem::path artFile, double width, double height,
                                      double k)
     : pending_(std::async(std::launch::async, [file = std::move(artFile), width, height, k] {
+        waitWhileHeld();
         return draw(file, width, height, k);
       })) {}
+
+void PictureRasteriser::holdWorkers(bool hold) {
+  WorkerHold& state = workerHold();
+  {
+    const std::lock_guard lock(state.mutex);
+    state.held = hold;
+  }
+  state.released.notify_all();
+}
 
 PictureRasteriser::~PictureRasteriser() {
   if (pending_.valid()) pending_.wait();

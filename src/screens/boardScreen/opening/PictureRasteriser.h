@@ -30,6 +30,9 @@ class PictureRasteriser {
 
   /// True once the worker has finished (take and document then do not wait).
   bool ready() const;
+  /// While held, workers wait before they start drawing: tests use it to play a worker
+  /// slower than the frames that wait for it.
+  static void holdWorkers(bool hold);
   /// Takes the raster of the content's child `index` drawn for a layer of width x height
   /// and the layout it was drawn with; waits for the worker when it is still drawing. None
   /// when the file could not be drawn, when that child has no raster, when the size or the

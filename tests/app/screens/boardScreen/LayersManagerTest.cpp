@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "platform/input/GestureEvent.h"
 #include "platform/raster/SurfaceOps.h"
 #include "screens/boardScreen/LayersManager.h"
+#include "screens/boardScreen/opening/PictureRasteriser.h"
 #include "screens/boardScreen/undo/UndoHistory.h"
 #include "support/AllocationCounter.h"
 #include "support/ImageCompare.h"
@@ -699,6 +702,56 @@ INSTANTIATE_TEST_SUITE_P(
                       AheadCase{"sun", "sun", 3, 720, 1280}, AheadCase{"sun", "sun", 3, 1080, 2340},
                       // Drawn ahead for another picture: not used, the opened one is drawn.
                       AheadCase{"sun", "squares", 3, 720, 1280}));
+
+TEST_F(LayersManagerTest, AWorkerSlowerThanTheSlideHoldsNoFrameOnTheWallClockAndOneOtherwise) {
+  // On the wall clock the layers wait for a worker still drawing frame by frame, and no frame
+  // waits for it. On a clock run at its owner's pace the first frame that needs the rasters
+  // waits for them, so that a run gives the same frames every time.
+  for (const bool wallClock : {true, false}) {
+    SCOPED_TRACE(wallClock ? "wall clock" : "owner's clock");
+    open(720, 1280);
+    conversions_ = 0;
+    scheduler().setFollowsWallClock(wallClock);
+    BlinksManager::generateBlinks(context(), {0xFFFFFF});
+    PictureRasteriser::holdWorkers(true);
+    // The worker is let go by the test once the frames have gone on, or by this thread after a
+    // while: a frame that waits for it then ends (and the wall-clock case fails) rather than
+    // hangs.
+    std::mutex watch;
+    std::condition_variable done;
+    bool released = false;
+    std::thread releaser([&] {
+      std::unique_lock lock(watch);
+      done.wait_for(lock, std::chrono::milliseconds(wallClock ? 10000 : 50),
+                    [&] { return released; });
+      PictureRasteriser::holdWorkers(false);
+    });
+    auto manager = std::make_shared<LayersManager>(context(), 720, 1280);
+    stage().addChild(manager);
+    connections_ +=
+        manager->onVectorContentConvertionCompleted().add([this] { ++conversions_; });
+    manager->prepareVectorContent(testing::pictureRecord("sun", 3));
+    manager->addVectorContent(testing::pictureRecord("sun", 3));
+    if (wallClock) {
+      for (int i = 0; i < 10; ++i) scheduler().step(16);
+      EXPECT_EQ(conversions_, 0) << "nothing is built before the worker is done";
+      EXPECT_TRUE(manager->preparing());
+    } else {
+      scheduler().step(16);
+      EXPECT_EQ(conversions_, 1) << "the first frame waited for the worker";
+    }
+    {
+      const std::lock_guard lock(watch);
+      released = true;
+    }
+    done.notify_all();
+    releaser.join();
+    waitForTheWorker(*manager, scheduler());
+    EXPECT_EQ(conversions_, 1);
+    EXPECT_GT(manager->layersCont()->numChildren(), 0);
+    manager->dispose();
+  }
+}
 
 TEST_F(LayersManagerTest, AMissingOrBrokenArtFileDrawnAheadBuildsNothingAndSaysSoOnce) {
   struct Case {
