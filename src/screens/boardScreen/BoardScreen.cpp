@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "model/vo/ColorVO.h"
+#include "platform/art/VectorWarmUp.h"
 #include "model/vo/ContentVO.h"
 #include "model/vo/TransitionVO.h"
 #include "platform/anim/Ease.h"
@@ -209,6 +210,11 @@ void BoardScreen::_init() {
 
   Screen::_init();
   FirebaseManager::currentScreen = SCREEN_NAME;
+  // The buttons' art is drawn a node a frame while the board slides in, not in the frames in
+  // which each comes into view.
+  if (platform::Context* context = _context()) {
+    _vectorWarmUp = std::make_unique<platform::VectorWarmUp>(context->scheduler(), *this);
+  }
 }
 
 void BoardScreen::_setupEmiters() {
@@ -1143,6 +1149,7 @@ void BoardScreen::dispose() {
   _nextColorSetTimeout.disconnect();
   _enterFrame.disconnect();
   _fillEmiterNextFrame.disconnect();
+  _vectorWarmUp.reset();
   _timeouts.clear();
   if (_celebration) _celebration->stop();
   if (_layersManager) _layersManager->setChangeRecorder(nullptr);

@@ -27,6 +27,7 @@ namespace pimora {
 
 namespace platform {
 class Context;
+class VectorWarmUp;
 struct Event;
 }  // namespace platform
 
@@ -265,6 +266,8 @@ class BoardScreen : public Screen {
   int _emitersFilled = 0;
   ColorList _emitersColors;
   platform::Connection _fillEmiterNextFrame;
+  /// Draws the board's vector art ahead while it slides in.
+  std::unique_ptr<platform::VectorWarmUp> _vectorWarmUp;
   /// One-shot steps of the opening, completion and leaving sequences.
   platform::Connections _timeouts;
 };

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Connection.h"
+
+namespace pimora::platform {
+
+class DisplayObject;
+class Scheduler;
+class VectorNode;
+
+/// Draws the kept bitmaps of the vector nodes under a root before they are first shown, a few
+/// nodes a frame, at the scale they are shown at: a screen sliding in then does not draw the
+/// art of its buttons in the frames in which they come into view. Nodes already drawn, hidden
+/// or gone are passed over; nodes added to the root later are not looked for.
+class VectorWarmUp {
+ public:
+  VectorWarmUp(Scheduler& scheduler, const DisplayObject& root, int nodesPerFrame = 1);
+  ~VectorWarmUp();
+  VectorWarmUp(const VectorWarmUp&) = delete;
+  VectorWarmUp& operator=(const VectorWarmUp&) = delete;
+
+  /// Draws the next nodes now (the frame's step; tests call it by hand too).
+  void drawNext();
+  /// Nothing is left to draw.
+  bool done() const { return next_ >= nodes_.size(); }
+  /// Stops drawing (what was drawn stays).
+  void stop();
+
+ private:
+  void collect(const DisplayObject& node);
+  void askForNextFrame();
+
+  Scheduler& scheduler_;
+  int nodesPerFrame_;
+  std::vector<std::weak_ptr<VectorNode>> nodes_;
+  std::size_t next_ = 0;
+  Connection nextFrame_;
+};
+
+}  // namespace pimora::platform
