@@ -72,6 +72,33 @@ PixelRect OpaqueCover::ofBody(DisplayObject& node, const Matrix& m, int depth) c
   return cover.intersected(roundedEdges(m.apply(*node.clipRect())));
 }
 
+void OpaqueCover::pieces(DisplayObject& node, const Matrix& m, std::vector<PixelRect>& out,
+                         std::size_t limit, int depth) const {
+  if (out.size() >= limit) return;
+  const Container* container = node.asContainer();
+  if (container == nullptr || node.cacheAsBitmap() || depth <= 0) {
+    const PixelRect cover = of(node, m, depth);
+    if (!cover.empty()) out.push_back(cover);
+    return;
+  }
+  if (!node.visible() || node.alpha() < 1) return;
+  if (node.tint() && node.tint()->amount > 0) return;
+  const bool clipped = node.clipRect().has_value();
+  if (clipped && (node.clipShape() == ClipShape::Ellipse || !rectilinear(m))) return;
+  const std::size_t first = out.size();
+  for (const DisplayObjectPtr& child : container->children()) {
+    pieces(*child, m * child->localMatrix(), out, limit, depth - 1);
+  }
+  if (!clipped) return;
+  const PixelRect clip = roundedEdges(m.apply(*node.clipRect()));
+  std::size_t kept = first;
+  for (std::size_t i = first; i < out.size(); ++i) {
+    const PixelRect cut = out[i].intersected(clip);
+    if (!cut.empty()) out[kept++] = cut;
+  }
+  out.resize(kept);
+}
+
 PixelRect OpaqueCover::openPart(const PixelRect& area, const PixelRect& cover) {
   if (!area.intersects(cover)) return area;
   if (cover.contains(area)) return {};

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "platform/core/Geometry.h"
 #include "platform/display/DamageList.h"
 #include "platform/display/DisplayObject.h"
@@ -24,6 +27,12 @@ class OpaqueCover {
   /// As `of`, for the node's content and children only: its own alpha, tint and bitmap
   /// cache left out (what a bitmap cache of the node holds).
   PixelRect ofBody(DisplayObject& node, const Matrix& m, int depth = kDepth) const;
+
+  /// The opaque pieces of the subtree, side by side as well as the largest: each child's as
+  /// `of` finds them, looked into through containers (cut by their rectangular clips) up to
+  /// `depth` levels. Appended to `out`, at most `limit` pieces.
+  void pieces(DisplayObject& node, const Matrix& m, std::vector<PixelRect>& out, std::size_t limit,
+              int depth = kDepth) const;
 
   /// The smallest rectangle holding every pixel of `area` outside `cover`: empty when `cover`
   /// holds all of it, the strip beside `cover` when `cover` spans the area across, else `area`.

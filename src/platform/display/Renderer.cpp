@@ -198,6 +198,10 @@ struct Renderer::Impl {
     const Impl& impl;
   };
   Covers covers{*this};
+  /// The stage's opaque pieces in a pass, which need no background under them (kept from frame
+  /// to frame, so that finding them allocates nothing).
+  static constexpr std::size_t kMaxCoverPieces = 16;
+  std::vector<PixelRect> coverPieces = std::vector<PixelRect>(kMaxCoverPieces);
   std::uint64_t frameNumber = 0;
   std::uint64_t surfacesMade = 0;
   std::uint64_t groupsBuilt = 0;
@@ -886,9 +890,19 @@ struct Renderer::Impl {
     }
     framePieces = &pieces;
     if (background) {
+      // A pass drawing everything paints over the background where the stage is opaque (a
+      // screen's background, a sliding screen's picture): the background goes only where the
+      // stage may let it show.
+      coverPieces.clear();
+      if (passPhase == Phase::All && stage.visible() && stage.alpha() >= 1) {
+        covers.pieces(stage, stage.localMatrix(), coverPieces, kMaxCoverPieces);
+      }
       frame.flush();
       const std::uint32_t fill = cairoPixel(*background);
-      for (const PixelRect& r : pieces) {
+      for (const PixelRect& piece : pieces) {
+        PixelRect r = piece;
+        for (const PixelRect& cover : coverPieces) r = OpaqueCover::openPart(r, cover);
+        if (r.empty()) continue;
         pixman_fill(frame.row(0), frame.stride() / 4, 32, r.x, r.y, r.width, r.height, fill);
       }
       frame.markDirty();

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "DisplayFixtures.h"
 #include "platform/display/Bitmap.h"
@@ -170,6 +172,72 @@ TEST(OpaqueCoverTest, TheOpenPartIsWhatACoverLeavesOfAnArea) {
   for (const Case& c : cases) {
     EXPECT_EQ(OpaqueCover::openPart(area, c.cover), c.open)
         << c.cover.x << "," << c.cover.y << " " << c.cover.width << "x" << c.cover.height;
+  }
+}
+
+TEST(OpaqueCoverTest, PiecesSideBySideAreEachFoundAndCutByTheClipsAbove) {
+  // Two halves side by side, one inside a nested box: the stage is covered by the two together.
+  const auto halves = [](double alpha, std::optional<Rect> clip, ClipShape shape) {
+    auto root = box("root");
+    root->addChild(opaqueBitmap(40, 60));
+    auto inner = box("inner");
+    auto right = opaqueBitmap(40, 60);
+    right->setX(40);
+    inner->addChild(right);
+    root->addChild(inner);
+    root->setAlpha(alpha);
+    if (clip) root->setClipRect(*clip);
+    root->setClipShape(shape);
+    return root;
+  };
+  struct Case {
+    const char* what;
+    DisplayObjectPtr root;
+    std::size_t limit;
+    std::vector<PixelRect> expected;
+  };
+  const Case cases[] = {
+      {"side by side", halves(1, std::nullopt, ClipShape::Rectangle), 16,
+       {{0, 0, 40, 60}, {40, 0, 40, 60}}},
+      {"cut by a clip", halves(1, Rect{10, 5, 60, 50}, ClipShape::Rectangle), 16,
+       {{10, 5, 30, 50}, {40, 5, 30, 50}}},
+      {"a clip that leaves one", halves(1, Rect{0, 0, 30, 60}, ClipShape::Rectangle), 16,
+       {{0, 0, 30, 60}}},
+      {"faded", halves(0.99, std::nullopt, ClipShape::Rectangle), 16, {}},
+      {"round clip", halves(1, Rect{0, 0, 80, 60}, ClipShape::Ellipse), 16, {}},
+      {"no more than the limit", halves(1, std::nullopt, ClipShape::Rectangle), 1, {{0, 0, 40, 60}}},
+  };
+  const OpaqueCover covers;
+  for (const Case& c : cases) {
+    std::vector<PixelRect> found;
+    covers.pieces(*c.root, c.root->localMatrix(), found, c.limit);
+    EXPECT_EQ(found, c.expected) << c.what;
+  }
+}
+
+TEST(OpaqueCoverTest, TheBackgroundShowsWhereverTheStageLeavesItOpen) {
+  // Covered all over by two halves, then one half goes: the background is back under it,
+  // drawn whole or only where things changed.
+  for (const bool fullRedraw : {false, true}) {
+    SCOPED_TRACE(fullRedraw ? "whole" : "incremental");
+    StagePtr stage = Stage::create(80, 60);
+    Renderer renderer;
+    renderer.setFullRedraw(fullRedraw);
+    auto left = opaqueBitmap(40, 60, 0xFF00FF00);
+    auto right = opaqueBitmap(40, 60, 0xFF0000FF);
+    right->setX(40);
+    stage->addChild(left);
+    stage->addChild(right);
+    EXPECT_EQ(renderer.renderStage(*stage, kBackground).getPixel(60, 30), 0xFF0000FFu);
+    right->setVisible(false);
+    const Surface& frame = renderer.renderStage(*stage, kBackground);
+    EXPECT_EQ(frame.getPixel(60, 30), kBackground);
+    EXPECT_EQ(frame.getPixel(20, 30), 0xFF00FF00u);
+    right->setVisible(true);
+    right->setX(45);
+    const Surface& moved = renderer.renderStage(*stage, kBackground);
+    EXPECT_EQ(moved.getPixel(42, 30), kBackground) << "the gap between the halves";
+    EXPECT_EQ(moved.getPixel(46, 30), 0xFF0000FFu);
   }
 }
 
