@@ -187,10 +187,17 @@ class BoardScreen : public Screen {
   // --- Leaving ---------------------------------------------------------------------
   void _backBtn_clickHandler(platform::PointerEvent& event);
   void _saveContentAndQuit();
-  /// Writes the picture record and the work, once; with the banner, the saving banner goes
-  /// when the layers manager reports the images written. False when nothing was written
-  /// (already saved, or the picture never opened).
+  /// Writes the picture record and the work, once; with the banner, the files are written on
+  /// a worker and the save ends with _finishSave, where the saving banner goes when the
+  /// layers manager reports the images written. False when nothing was written (already
+  /// saved, or the picture never opened).
   bool _saveContent(bool withBanner);
+  /// Ends a save begun with the banner: waits for its files when they are still being
+  /// written, reports, and writes the record once the files are in place. Nothing when no
+  /// save is under way.
+  void _finishSave();
+  /// Stamps the picture's record as opened now, and as finished or not.
+  void _markSaved(ContentVO& content);
   void _layersManager_allImagesSaveCompletedHandler();
   /// The save failed: the board stays open with a message; the next back tries again.
   void _saveFailed(const std::string& reason);
