@@ -62,7 +62,8 @@ class BoardScreen : public Screen {
   /// while a banner covers the board, else goes back as the back button does.
   void escape() override;
   /// The app is about to exit: when a picture is open and restored, its work (record,
-  /// region images, blinks, stamp) is written at once, without banners; nothing else changes.
+  /// region images, blinks, stamp) is written at once, without banners; a save already being
+  /// written on the worker is finished instead. Nothing else changes.
   void saveOnExit();
 
   /// Releases the timers, the stars, the blink pool, the layers manager, the fireworks and
