@@ -72,6 +72,9 @@ constexpr double kRecountDelayMs = 200;
 constexpr double kNextColorDelayMs = 500;
 constexpr double kAfterLoadingDelayMs = 1000;
 constexpr double kSavingStepDelayMs = 100;
+// Of the step before the saving banner goes, the part the files get to be written on a worker
+// before the board waits for them.
+constexpr double kSaveWritingMs = 50;
 constexpr double kQuitDelayMs = 500;
 
 /// The viewfinder ring.
@@ -985,9 +988,18 @@ void BoardScreen::_showSavingScreen() {
   _slideBanner(_saving, true, [this] {
     platform::Context* ctx = _context();
     if (ctx == nullptr) return;
-    _timeouts += ctx->scheduler().setTimeout(kSavingStepDelayMs, [this] {
-      if (_saveContent(true)) return;
-      _quit();  // already written (on exit) or nothing to write: leave all the same
+    _timeouts += ctx->scheduler().setTimeout(kSavingStepDelayMs - kSaveWritingMs, [this] {
+      platform::Context* context = _context();
+      if (context == nullptr) return;
+      // The files are written on a worker while the banner rests, and taken in after it.
+      const bool saving = _saveContent(true);
+      _timeouts += context->scheduler().setTimeout(kSaveWritingMs, [this, saving] {
+        if (saving) {
+          _finishSave();
+          return;
+        }
+        _quit();  // already written (on exit) or nothing to write: leave all the same
+      });
     });
   });
 }
@@ -1053,19 +1065,14 @@ bool BoardScreen::_saveContent(bool withBanner) {
   const ContentVOPtr& content = _boardModel.contentVO();
   if (!content) return false;
   _contentSaved = true;
-  platform::Context* context = _context();
   BlinksManager::stop();
-  content->lastOpen = static_cast<double>(context ? context->scheduler().wallClockMs() : 0);
-  ContentManager::addTagToContent(*content, ContentManager::TAG_LAST_OPEN);
-  if (content->isFinished()) {
-    ContentManager::addTagToContent(*content, ContentManager::TAG_FINISHED);
-  } else {
-    ContentManager::removeTagFromContent(*content, ContentManager::TAG_FINISHED);
-  }
+  if (!withBanner) _markSaved(*content);
   _layersManager->removeFlash();
   if (withBanner) {
     _connections += _layersManager->onAllImagesSaveCompleted().addOnce(
         [this] { _layersManager_allImagesSaveCompletedHandler(); });
+    _layersManager->startSavingContent();
+    return true;
   }
   // The record goes last, marked with the save it belongs to, once the files are in place.
   const FilesManager::PictureSaveResult saved = _layersManager->saveContent();
@@ -1073,7 +1080,29 @@ bool BoardScreen::_saveContent(bool withBanner) {
   return true;
 }
 
-void BoardScreen::saveOnExit() { _saveContent(false); }
+void BoardScreen::_markSaved(ContentVO& content) {
+  platform::Context* context = _context();
+  content.lastOpen = static_cast<double>(context ? context->scheduler().wallClockMs() : 0);
+  ContentManager::addTagToContent(content, ContentManager::TAG_LAST_OPEN);
+  if (content.isFinished()) {
+    ContentManager::addTagToContent(content, ContentManager::TAG_FINISHED);
+  } else {
+    ContentManager::removeTagFromContent(content, ContentManager::TAG_FINISHED);
+  }
+}
+
+void BoardScreen::_finishSave() {
+  if (!_layersManager || _layersManagerDisposed || !_layersManager->savingContent()) return;
+  const ContentVOPtr content = _boardModel.contentVO();
+  if (content) _markSaved(*content);
+  const FilesManager::PictureSaveResult saved = _layersManager->finishSavingContent();
+  if (saved.written && content) SavedWorkRecord::write(*content, saved.generation);
+}
+
+void BoardScreen::saveOnExit() {
+  _finishSave();
+  _saveContent(false);
+}
 
 void BoardScreen::_layersManager_allImagesSaveCompletedHandler() {
   if (FilesManager::lastSaveErrorCode() != 0) {
@@ -1136,6 +1165,8 @@ void BoardScreen::_startActivity(std::shared_ptr<Intent> intent) {
 // --- Disposal -----------------------------------------------------------------------------------
 
 void BoardScreen::dispose() {
+  // A save under way is not lost with the board: its files and record are written first.
+  _finishSave();
   // Banner slides end without running their continuations on a board that is gone.
   if (platform::Context* context = _context()) {
     if (_loading) context->tweens().killTweensOf(_loading.get());

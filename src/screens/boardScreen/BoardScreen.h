@@ -63,7 +63,8 @@ class BoardScreen : public Screen {
   /// while a banner covers the board, else goes back as the back button does.
   void escape() override;
   /// The app is about to exit: when a picture is open and restored, its work (record,
-  /// region images, blinks, stamp) is written at once, without banners; nothing else changes.
+  /// region images, blinks, stamp) is written at once, without banners; a save already being
+  /// written on the worker is finished instead. Nothing else changes.
   void saveOnExit();
 
   /// Releases the timers, the stars, the blink pool, the layers manager, the fireworks and
@@ -193,10 +194,17 @@ class BoardScreen : public Screen {
   // --- Leaving ---------------------------------------------------------------------
   void _backBtn_clickHandler(platform::PointerEvent& event);
   void _saveContentAndQuit();
-  /// Writes the picture record and the work, once; with the banner, the saving banner goes
-  /// when the layers manager reports the images written. False when nothing was written
-  /// (already saved, or the picture never opened).
+  /// Writes the picture record and the work, once; with the banner, the files are written on
+  /// a worker and the save ends with _finishSave, where the saving banner goes when the
+  /// layers manager reports the images written. False when nothing was written (already
+  /// saved, or the picture never opened).
   bool _saveContent(bool withBanner);
+  /// Ends a save begun with the banner: waits for its files when they are still being
+  /// written, reports, and writes the record once the files are in place. Nothing when no
+  /// save is under way.
+  void _finishSave();
+  /// Stamps the picture's record as opened now, and as finished or not.
+  void _markSaved(ContentVO& content);
   void _layersManager_allImagesSaveCompletedHandler();
   /// The save failed: the board stays open with a message; the next back tries again.
   void _saveFailed(const std::string& reason);

@@ -610,12 +610,24 @@ SaveManifestVO LayersManager::stageManifest() const {
 }
 
 FilesManager::PictureSaveResult LayersManager::saveContent() {
+  startSavingContent();
+  return finishSavingContent();
+}
+
+void LayersManager::startSavingContent() {
   _allImagesSavedConnection.disconnect();
   _allImagesSavedConnection =
       FilesManager::onAllImagesSaved().addOnce([this] { onAllImagesSaveCompleted().dispatch(); });
-  platform::Surface stamp = makeStamp();
-  FilesManager::PictureSaveResult result = FilesManager::savePicture(
-      _contentName, contentDatas(false), BlinksManager::activeBlinks(), stamp, stageManifest());
+  _pendingStamp = makeStamp();
+  FilesManager::startPictureSave(_contentName, contentDatas(false), BlinksManager::activeBlinks(),
+                                 *_pendingStamp, stageManifest());
+}
+
+FilesManager::PictureSaveResult LayersManager::finishSavingContent() {
+  if (!_pendingStamp) return {};
+  platform::Surface stamp = std::move(*_pendingStamp);
+  _pendingStamp.reset();
+  FilesManager::PictureSaveResult result = FilesManager::finishPictureSave();
   if (result.written && !_contentName.empty() && !stamp.empty()) {
     ContentManager::generatedIconsMap()[_contentName] =
         std::make_shared<platform::Surface>(std::move(stamp));

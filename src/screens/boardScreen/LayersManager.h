@@ -83,6 +83,14 @@ class LayersManager : public AbstractSprite {
   /// FilesManager::savePicture); when written, the stamp also replaces the gallery's cached
   /// thumbnail. onAllImagesSaveCompleted comes before it returns, also when it failed.
   FilesManager::PictureSaveResult saveContent();
+  /// Starts the same save with the files written on a worker (FilesManager::startPictureSave)
+  /// and returns at once; the regions may be drawn into again right away.
+  void startSavingContent();
+  /// Finishes the save startSavingContent began: waits for its worker when still writing,
+  /// then reports and caches the stamp as saveContent does. A default result when none runs.
+  FilesManager::PictureSaveResult finishSavingContent();
+  /// Whether a save startSavingContent began waits for finishSavingContent.
+  bool savingContent() const { return _pendingStamp.has_value(); }
   /// Where the picture lies on this stage, for the save's manifest.
   SaveManifestVO stageManifest() const;
   /// The manifest the last loadContent found; nullopt when none.
@@ -205,6 +213,8 @@ class LayersManager : public AbstractSprite {
   platform::Connection _preparedBuild;
   platform::Connection _allImagesLoadedConnection;
   platform::Connection _allImagesSavedConnection;
+  /// The stamp of the save under way, for the gallery once the save is in place.
+  std::optional<platform::Surface> _pendingStamp;
   std::unique_ptr<platform::Signal<>> _onVectorContentConvertionCompleted;
   std::unique_ptr<platform::Signal<>> _onVectorContentFailed;
   std::unique_ptr<platform::Signal<>> _onAllImagesLoadCompleted;

@@ -41,6 +41,18 @@ bool isNumber(const nlohmann::json& object, const char* key) {
 
 }  // namespace
 
+namespace {
+
+/// A picture's save started on a worker and not yet reported.
+struct PendingPictureSave {
+  std::size_t layers = 0;
+  /// Null when the save was refused before it started (the reason in `refused`).
+  std::unique_ptr<PictureSaveWorker> worker;
+  FilesManager::PictureSaveResult refused;
+};
+
+}  // namespace
+
 struct FilesManager::State {
   platform::Context* context = nullptr;
   std::size_t expected = 0;
@@ -57,6 +69,8 @@ struct FilesManager::State {
   std::unique_ptr<platform::Signal<const platform::ArtElement&>> swfLoaded;
   std::unique_ptr<platform::Signal<const std::vector<BlinkVO>&>> blinksLoaded;
   std::unique_ptr<platform::Signal<>> blinksSaved;
+  /// Declared last, so that it goes first: its worker is waited for before anything else.
+  std::optional<PendingPictureSave> pictureSave;
 };
 
 FilesManager::State& FilesManager::state() {
@@ -217,54 +231,86 @@ void FilesManager::saveAllImages(std::string_view folderName,
   }
 }
 
-FilesManager::PictureSaveResult FilesManager::savePicture(std::string_view folderName,
-                                                          const std::vector<LayerContentVO>& list,
-                                                          const std::vector<BlinkVO>& blinks,
-                                                          const platform::Surface& stamp,
-                                                          SaveManifestVO manifest) {
-  State& s = state();
-  s.expected = list.size();
-  s.done = 0;
-  s.saveErrorCode = 0;
-  s.saveError.clear();
-  PictureSaveResult result;
+std::optional<std::pair<fs::path, PictureSaveWorker::Files>> FilesManager::_pictureFiles(
+    std::string_view folderName, const std::vector<LayerContentVO>& list,
+    const std::vector<BlinkVO>& blinks, const platform::Surface& stamp, PictureSaveResult& result) {
   const auto folder = getFolder(folderName);
   bool namesUsable = folder.has_value();
-  std::vector<std::pair<std::string, const platform::Surface*>> images;
-  images.reserve(list.size() + 1);
+  PictureSaveWorker::Files files;
+  files.compression = PNG_COMPRESSION_LEVEL;
+  files.images.reserve(list.size() + 1);
   for (const LayerContentVO& entry : list) {
     namesUsable = namesUsable && fileIn(*folder, entry.layerName(), PNG_EXTENSION).has_value();
-    images.emplace_back(entry.layerName(), entry.contentBmd());
+    files.images.emplace_back(entry.layerName(), entry.contentBmd());
   }
-  images.emplace_back(ICON_STAMP, &stamp);
-  const std::vector<std::uint8_t> blinkBytes = encodeBlinks(blinks);
+  files.images.emplace_back(ICON_STAMP, &stamp);
   if (!namesUsable) {
     result.errorCode = EINVAL;
     result.error = "the folder " + std::string(folderName) + " is not usable";
     platform::log::warn("files: " + result.error);
-  } else {
-    const std::optional<SaveManifestVO> before = SaveTransaction::readManifest(*folder);
-    manifest.generation = (before ? before->generation : 0) + 1;
-    SaveTransaction save(*folder);
-    save.stageImages(images, PNG_COMPRESSION_LEVEL);
-    if (blinkBytes.empty()) {
-      platform::log::warn("files: the blinks of " + std::string(folderName) + " do not fit");
-    } else {
-      save.stageBytes(BLINKS_FILE, blinkBytes);
-    }
-    result.written = save.commit(&manifest);
-    result.errorCode = save.errorCode();
-    result.error = save.error();
-    if (result.written) result.generation = manifest.generation;
+    return std::nullopt;
   }
+  files.bytesName = BLINKS_FILE;
+  files.bytes = encodeBlinks(blinks);
+  if (files.bytes.empty()) {
+    platform::log::warn("files: the blinks of " + std::string(folderName) + " do not fit");
+  }
+  return std::make_pair(*folder, std::move(files));
+}
+
+void FilesManager::_reportPictureSave(std::size_t layers, const PictureSaveResult& result) {
+  State& s = state();
+  s.expected = layers;
+  s.done = 0;
+  s.saveErrorCode = 0;
+  s.saveError.clear();
   // One report per layer image and one for the stamp, as separate writes would give.
-  for (std::size_t i = 0; i <= list.size(); ++i) {
+  for (std::size_t i = 0; i <= layers; ++i) {
     if (result.written) {
       _imageWritten();
     } else {
       _imageFailed(result.errorCode, result.error);
     }
   }
+}
+
+FilesManager::PictureSaveResult FilesManager::savePicture(std::string_view folderName,
+                                                          const std::vector<LayerContentVO>& list,
+                                                          const std::vector<BlinkVO>& blinks,
+                                                          const platform::Surface& stamp,
+                                                          SaveManifestVO manifest) {
+  if (pictureSavePending()) finishPictureSave();
+  PictureSaveResult result;
+  if (const auto picture = _pictureFiles(folderName, list, blinks, stamp, result)) {
+    result = PictureSaveWorker::write(picture->first, picture->second, manifest);
+  }
+  _reportPictureSave(list.size(), result);
+  return result;
+}
+
+void FilesManager::startPictureSave(std::string_view folderName,
+                                    const std::vector<LayerContentVO>& list,
+                                    const std::vector<BlinkVO>& blinks,
+                                    const platform::Surface& stamp, SaveManifestVO manifest) {
+  if (pictureSavePending()) finishPictureSave();
+  State& s = state();
+  s.pictureSave = PendingPictureSave{};
+  s.pictureSave->layers = list.size();
+  if (const auto picture = _pictureFiles(folderName, list, blinks, stamp, s.pictureSave->refused)) {
+    s.pictureSave->worker =
+        std::make_unique<PictureSaveWorker>(picture->first, picture->second, manifest);
+  }
+}
+
+bool FilesManager::pictureSavePending() { return state().pictureSave.has_value(); }
+
+FilesManager::PictureSaveResult FilesManager::finishPictureSave() {
+  State& s = state();
+  if (!s.pictureSave) return {};
+  PendingPictureSave pending = std::move(*s.pictureSave);
+  s.pictureSave.reset();
+  const PictureSaveResult result = pending.worker ? pending.worker->wait() : pending.refused;
+  _reportPictureSave(pending.layers, result);
   return result;
 }
 

@@ -15,6 +15,7 @@
 #include "screens/boardScreen/model/vo/BlinkVO.h"
 #include "screens/boardScreen/model/vo/LayerContentVO.h"
 #include "screens/boardScreen/model/vo/SaveManifestVO.h"
+#include "utils/managers/PictureSaveWorker.h"
 
 namespace pimora {
 
@@ -24,7 +25,8 @@ class Context;
 
 /// The saved work of each picture (one folder per picture in the private storage directory:
 /// one PNG per colour layer, "blinks.txt", "iconStamp.png") and the pictures' art files in the
-/// app package ("art/pictures/<name>.svg"). Static. Writes and the blinks read are synchronous;
+/// app package ("art/pictures/<name>.svg"). Static. Writes and the blinks read are synchronous
+/// (but for a picture's save started on a worker with startPictureSave);
 /// image and art reads finish on a later tick of the context's scheduler and are reported
 /// through the signals or a callback. Every write goes to a temporary file that is renamed over
 /// the old one, so a failed write leaves the last good file whole. Folder and file names are
@@ -89,15 +91,7 @@ class FilesManager {
   /// all are written, and the call returns after them.
   static void saveAllImages(std::string_view folderName, const std::vector<LayerContentVO>& list);
   /// What savePicture did.
-  struct PictureSaveResult {
-    /// Every file is in place.
-    bool written = false;
-    /// The save's generation (written into its manifest); 0 when nothing was written.
-    long long generation = 0;
-    /// The errno of the first failure and its text; 0 and empty when none.
-    int errorCode = 0;
-    std::string error;
-  };
+  using PictureSaveResult = PictureSaveWorker::Outcome;
   /// Saves a picture's folder as one whole (see SaveTransaction): the layer images, the blinks
   /// and the stamp go to temporary names first and into place only when all are on disk, with
   /// the manifest (its generation one more than the folder's last) around the renames. When
@@ -109,6 +103,18 @@ class FilesManager {
                                        const std::vector<LayerContentVO>& list,
                                        const std::vector<BlinkVO>& blinks,
                                        const platform::Surface& stamp, SaveManifestVO manifest);
+  /// Starts the same save on a worker thread and returns at once: the images are copied now,
+  /// so their surfaces may change again right away; they are encoded, written and put in
+  /// place on the worker. Nothing is counted or reported until finishPictureSave. A save
+  /// started before and not yet finished is finished first (savePicture does the same).
+  static void startPictureSave(std::string_view folderName, const std::vector<LayerContentVO>& list,
+                               const std::vector<BlinkVO>& blinks, const platform::Surface& stamp,
+                               SaveManifestVO manifest);
+  /// Whether a started save waits for finishPictureSave.
+  static bool pictureSavePending();
+  /// Waits for the started save's worker when it is still writing, then counts and reports as
+  /// savePicture does and returns what it did; a default result when no save was started.
+  static PictureSaveResult finishPictureSave();
   /// The errno of the first failed write since the last saveAllImages or savePicture (0 when
   /// none), and its text.
   static int lastSaveErrorCode();
@@ -175,6 +181,14 @@ class FilesManager {
   static void _defer(std::function<void()> fn);
   static void _imageWritten();
   static void _imageFailed(int errorCode, const std::string& reason);
+  /// Counts and reports a picture's save of `layers` layer images and a stamp.
+  static void _reportPictureSave(std::size_t layers, const PictureSaveResult& result);
+  /// The folder and files of a picture's save; nullopt (the failure reported in `result`)
+  /// when a name is not usable.
+  static std::optional<std::pair<std::filesystem::path, PictureSaveWorker::Files>> _pictureFiles(
+      std::string_view folderName, const std::vector<LayerContentVO>& list,
+      const std::vector<BlinkVO>& blinks, const platform::Surface& stamp,
+      PictureSaveResult& result);
   static void _imageRead(const std::string& fileName, platform::Surface& image);
   /// A saved layer image at width x height: scaled when saved at another stage size, nullopt
   /// (the damaged file moved aside) when it is not a whole PNG or fits the layer at no size.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/app/Context.h"
+#include "platform/display/OpaqueCover.h"
 #include "platform/display/Stage.h"
 #include "utils/managers/ScaleManager.h"
 #include "utils/view/ScreenSnapshot.h"
@@ -87,6 +88,7 @@ void Activity::doTransitionOut() {
 void Activity::setTweenValue(platform::TweenProperty property, double value) {
   if (property == platform::TweenProperty::X) {
     value = std::round(value);
+    if (value != x()) _uncover();
     if (_leaving && !_snapshot) _coverWithSnapshot();
   }
   AbstractSprite::setTweenValue(property, value);
@@ -99,7 +101,28 @@ void Activity::_coverWithSnapshot() {
   if (_snapshot) addChild(_snapshot);
 }
 
+void Activity::hideUntilUncovered(const std::shared_ptr<platform::DisplayObject>& screen) {
+  if (!screen) return;
+  _uncover();
+  screen->setVisible(false);
+  _covered = screen;
+}
+
+bool Activity::coversStage() {
+  const int w = ScaleManager::stageWidth();
+  const int h = ScaleManager::stageHeight();
+  const platform::Matrix place = parent() ? concatenatedMatrix() : localMatrix();
+  return w > 0 && h > 0 &&
+         platform::OpaqueCover().ofBody(*this, place).contains(platform::PixelRect{0, 0, w, h});
+}
+
+void Activity::_uncover() {
+  if (auto covered = _covered.lock()) covered->setVisible(true);
+  _covered.reset();
+}
+
 void Activity::dispose() {
+  _uncover();
   if (_transitionTween) {
     platform::TweenPtr tween = std::move(_transitionTween);
     if (tween->active()) tween->kill();
@@ -117,6 +140,7 @@ void Activity::_transitionInCompleteHandler() {
 
 void Activity::_transitionOutCompleteHandler() {
   _transitionTween.reset();
+  _uncover();
   removeFromParent();
 }
 

@@ -42,6 +42,12 @@ class Activity : public AbstractSprite, public IActivity {
   /// down again as they are instead of being resampled or drawn afresh every frame.
   void setTweenValue(platform::TweenProperty property, double value) override;
 
+  /// Keeps `screen` (coming in under this one) hidden while this one still covers it, and
+  /// shows it once this one moves away or goes: hidden, it costs no frame anything.
+  void hideUntilUncovered(const std::shared_ptr<platform::DisplayObject>& screen);
+  /// Whether this screen's own pieces cover the whole stage with opaque pixels.
+  bool coversStage();
+
  protected:
   /// Marks the transition-in completed; subclasses start their work after calling up.
   virtual void _transitionInCompleteHandler();
@@ -59,6 +65,9 @@ class Activity : public AbstractSprite, public IActivity {
   /// Sliding away (an out-transition that moves).
   bool _leaving = false;
   platform::BitmapPtr _snapshot;
+  /// The screen hideUntilUncovered keeps hidden.
+  std::weak_ptr<platform::DisplayObject> _covered;
+  void _uncover();
 };
 
 }  // namespace pimora

@@ -55,7 +55,15 @@ void ScreensManager::startActivity(const std::shared_ptr<Intent>& intent) {
 
   activity->setIntent(intent);
   activity->doPretransitionIn();
-  _screensContainer->addChildAt(activity, static_cast<int>(intent->transitionInVO().index));
+  // A screen coming in under one that covers the stage stays hidden until that one moves
+  // away: appearing, it would have every pixel of the frame drawn again for nothing.
+  const int index = static_cast<int>(intent->transitionInVO().index);
+  if (const auto outgoing = intent->owner();
+      outgoing && outgoing->parent() == _screensContainer.get() &&
+      index <= _screensContainer->getChildIndex(outgoing.get()) && outgoing->coversStage()) {
+    outgoing->hideUntilUncovered(activity);
+  }
+  _screensContainer->addChildAt(activity, index);
 }
 
 }  // namespace pimora

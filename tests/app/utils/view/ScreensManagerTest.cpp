@@ -6,6 +6,8 @@
 #include "app/support/TestScreen.h"
 #include "model/vo/HomePayloadVO.h"
 #include "platform/anim/Ease.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/Renderer.h"
 #include "utils/view/ScreensManager.h"
 #include "utils/view/content/Intent.h"
 
@@ -116,6 +118,45 @@ TEST_F(ScreensManagerTest, BackHandOverPlacesTheNewScreenBeneath) {
   ASSERT_EQ(screens().numChildren(), 1);
   EXPECT_EQ(screens().getChildAt(0), next);
   EXPECT_TRUE(first_->disposed());
+}
+
+TEST_F(ScreensManagerTest, AScreenComingInUnderOneThatCoversTheStageShowsOnceThatOneMoves) {
+  platform::Renderer incremental;
+  platform::Renderer whole;
+  whole.setFullRedraw(true);
+  auto sameFrames = [&] {
+    const platform::Surface& a = incremental.renderStage(stage(), 0xFF000000);
+    const platform::Surface& b = whole.renderStage(stage(), 0xFF000000);
+    for (int y = 0; y < 1280; y += 7) {
+      for (int x = 0; x < 720; x += 3) {
+        if (a.getPixel(x, y) != b.getPixel(x, y)) return false;
+      }
+    }
+    return true;
+  };
+  ASSERT_TRUE(sameFrames());
+  first_->_startActivity(backIntent());
+  auto next = created(0);
+  EXPECT_FALSE(next->visible()) << "hidden under the old screen";
+  EXPECT_TRUE(next->transitionInCompleted());
+  EXPECT_TRUE(sameFrames());
+  EXPECT_EQ(incremental.pixelsDrawn(), 0) << "its coming costs the frame nothing";
+  bool moved = false;
+  for (int frame = 0; frame < 90 && first_->parent(); ++frame) {
+    scheduler().step(1000.0 / 60);
+    moved = moved || first_->x() > 0;
+    EXPECT_EQ(next->visible(), moved) << "frame " << frame << " at " << first_->x();
+    ASSERT_TRUE(sameFrames()) << "frame " << frame;
+  }
+  EXPECT_TRUE(moved);
+  EXPECT_TRUE(next->visible());
+  EXPECT_EQ(first_->parent(), nullptr);
+}
+
+TEST_F(ScreensManagerTest, AScreenComingInUnderOneThatShowsWhatLiesBeneathShowsAtOnce) {
+  first_->background()->setOpaque(false);
+  first_->_startActivity(backIntent());
+  EXPECT_TRUE(created(0)->visible());
 }
 
 TEST_F(ScreensManagerTest, AScreenStartsOneHandOverInItsLife) {
