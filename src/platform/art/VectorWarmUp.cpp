@@ -35,6 +35,15 @@ void VectorWarmUp::stop() {
   next_ = nodes_.size();
 }
 
+void VectorWarmUp::add(const DisplayObject& root) {
+  if (done()) {
+    nodes_.clear();
+    next_ = 0;
+  }
+  collect(root);
+  askForNextFrame();
+}
+
 void VectorWarmUp::collect(const DisplayObject& node) {
   if (const Container* container = node.asContainer()) {
     for (const auto& child : container->children()) {

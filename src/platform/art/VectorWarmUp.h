@@ -14,7 +14,7 @@ class VectorNode;
 /// Draws the kept bitmaps of the vector nodes under a root before they are first shown, a few
 /// nodes a frame, at the scale they are shown at: a screen sliding in then does not draw the
 /// art of its buttons in the frames in which they come into view. Nodes already drawn, hidden
-/// or gone are passed over; nodes added to the root later are not looked for.
+/// or gone are passed over; nodes added to the root later are looked for only when asked (`add`).
 class VectorWarmUp {
  public:
   VectorWarmUp(Scheduler& scheduler, const DisplayObject& root, int nodesPerFrame = 1);
@@ -22,6 +22,9 @@ class VectorWarmUp {
   VectorWarmUp(const VectorWarmUp&) = delete;
   VectorWarmUp& operator=(const VectorWarmUp&) = delete;
 
+  /// Also draws the vector nodes under another root (or under a root again, once it holds
+  /// more), after those still waiting.
+  void add(const DisplayObject& root);
   /// Draws the next nodes now (the frame's step; tests call it by hand too).
   void drawNext();
   /// Nothing is left to draw.

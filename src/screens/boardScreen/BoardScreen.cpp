@@ -698,6 +698,8 @@ void BoardScreen::_transitionInCompleteHandler() {
 void BoardScreen::_layersManager_vectorContentConvertionCompletedHandler() {
   const ContentVOPtr& content = _boardModel.contentVO();
   _colorPalette->setupPalette(content->colorPalette());
+  // The palette's buttons are drawn ahead too, while the picture loads.
+  if (_vectorWarmUp) _vectorWarmUp->add(*_colorPalette);
   _emitersColors = _colorPalette->colorPalette();
   _emitersFilled = 0;
   _fillNextEmiter();

@@ -61,7 +61,7 @@ TEST_F(VectorWarmUpTest, DrawsOneNodeAFrameAtTheScaleItIsShownAtAndPassesOverThe
   EXPECT_EQ(scheduler_.pendingTimers(), 0U);
 }
 
-TEST_F(VectorWarmUpTest, NodesGoneOrOffTheStageAreLeftAndStoppingEndsIt) {
+TEST_F(VectorWarmUpTest, NodesGoneOrOffTheStageAreLeftNodesAddedLaterOnlyWhenAskedAndStoppingEndsIt) {
   auto gone = node();
   const auto off = node();
   const auto later = node();
@@ -75,6 +75,14 @@ TEST_F(VectorWarmUpTest, NodesGoneOrOffTheStageAreLeftAndStoppingEndsIt) {
   scheduler_.step(16);
   EXPECT_EQ(off->renderedScale(), 0);
   EXPECT_DOUBLE_EQ(later->renderedScale(), 2) << "the frame's node is the next one still shown";
+
+  // Asked again once the root holds more, it draws what came since.
+  EXPECT_TRUE(warmUp.done());
+  const auto added = node();
+  panel_->addChild(added);
+  warmUp.add(*panel_);
+  scheduler_.step(16);
+  EXPECT_DOUBLE_EQ(added->renderedScale(), 2);
 
   const auto another = node();
   screen_->addChild(another);

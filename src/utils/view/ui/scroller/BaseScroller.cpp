@@ -89,6 +89,11 @@ double BaseScroller::_along(Axis axis) const {
   return axis == Axis::X ? _contentContainer->x() : _contentContainer->y();
 }
 
+void BaseScroller::setTweenValue(platform::TweenProperty property, double value) {
+  if (property == TweenProperty::X || property == TweenProperty::Y) value = std::round(value);
+  AbstractSprite::setTweenValue(property, value);
+}
+
 void BaseScroller::_setAlong(Axis axis, double value) {
   if (axis == Axis::X) {
     _contentContainer->setX(value);

@@ -50,6 +50,10 @@ class BaseScroller : public AbstractSprite {
   /// Tells every AbstractSprite item whether it lies in the window ("outOfScrollArea").
   void setFlagToAllObjectsOutOfMask();
 
+  /// A scroller slid as a whole (the palette coming in) moves by whole pixels, so that what
+  /// it holds is put down again rather than drawn again at each step.
+  void setTweenValue(platform::TweenProperty property, double value) override;
+
   bool isScrolling() const { return _isScrolling; }
   /// false also stops every movement of the content where it is and sends the notices;
   /// true only sets the flag.
