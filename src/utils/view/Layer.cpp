@@ -226,7 +226,11 @@ double Layer::getFilledPointsByPercent(bool force) {
   // A layer asked before its first selection counts its mask now.
   if (_maskPointsLength == 0) _countMask();
   if (force || _filledPoints == 0) {
-    _filledPoints = _workingBmp && _maskBmd
+    // Nothing drawn yet (a region not painted): no pixel to look at.
+    const std::optional<platform::PixelRect>& drawn =
+        _workingBmp ? _workingBmp->drawnArea() : std::nullopt;
+    const bool blank = drawn && drawn->empty();
+    _filledPoints = _workingBmp && _maskBmd && !blank
                         ? platform::countCoveredPixels(_workingBmp->surface(), *_maskBmd)
                         : 0;
   }
