@@ -1,5 +1,7 @@
 #include "platform/art/ArtLibrary.h"
 
+#include <cstdint>
+
 #include <cmath>
 #include <utility>
 
@@ -80,6 +82,26 @@ const Surface& ArtLibrary::kept(std::string_view piece, double scale) {
   auto it = rasters_.find(key);
   if (it == rasters_.end()) it = rasters_.emplace(key, render(piece, scale)).first;
   return it->second;
+}
+
+bool ArtLibrary::keptIsOpaque(std::string_view piece, double scale, const PixelRect& area) {
+  const auto key = std::make_tuple(std::string(piece), scale, area.x, area.y, area.width, area.height);
+  const auto found = opaque_.find(key);
+  if (found != opaque_.end()) return found->second;
+  const Surface& raster = kept(piece, scale);
+  const PixelRect inside = area.intersected(PixelRect{0, 0, raster.width(), raster.height()});
+  bool opaque = !inside.empty() && inside == area;
+  if (opaque) {
+    raster.flush();
+    std::uint32_t all = 0xFFFFFFFFu;
+    for (int y = inside.y; y < inside.bottom(); ++y) {
+      const std::uint32_t* row = raster.row(y);
+      for (int x = inside.x; x < inside.right(); ++x) all &= row[x];
+    }
+    opaque = (all >> 24) == 0xFF;
+  }
+  opaque_.emplace(key, opaque);
+  return opaque;
 }
 
 std::shared_ptr<const SvgDocument> ArtLibrary::documentOf(std::string_view piece) {

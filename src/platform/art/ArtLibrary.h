@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "platform/display/Clip.h"
+#include "platform/display/DamageList.h"
 #include "platform/raster/Surface.h"
 
 namespace pimora::platform {
@@ -38,6 +40,9 @@ class ArtLibrary {
   Surface renderKept(std::string_view piece, double scale);
   /// The kept raster itself, without a copy (for reading it); it lives as long as the library.
   const Surface& kept(std::string_view piece, double scale);
+  /// Every pixel of the kept raster inside `area` is opaque: looked at once per piece, scale
+  /// and area.
+  bool keptIsOpaque(std::string_view piece, double scale, const PixelRect& area);
   /// The piece's parsed document (shared with the nodes drawn from it); null when missing.
   std::shared_ptr<const SvgDocument> documentOf(std::string_view piece);
 
@@ -48,6 +53,8 @@ class ArtLibrary {
   std::map<std::string, std::shared_ptr<SvgDocument>, std::less<>> documents_;
   /// Rasters kept by renderKept, by piece and scale.
   std::map<std::pair<std::string, double>, Surface> rasters_;
+  /// What keptIsOpaque found, by piece, scale and area (x, y, width, height).
+  std::map<std::tuple<std::string, double, int, int, int, int>, bool> opaque_;
 };
 
 }  // namespace pimora::platform

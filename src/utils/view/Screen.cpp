@@ -22,33 +22,25 @@ constexpr const char* kBackgroundPiece = "Bkgn";
 /// The middle stageW x stageH of a drawing that covers the stage, on whole pixels (an odd
 /// overflow leaves the extra pixel out on the right or bottom): what the screen's clip shows
 /// of it, without the edges that the cover scale leaves part transparent.
-platform::Surface visiblePart(const platform::Surface& full, double stageW, double stageH) {
+platform::PixelRect visibleArea(const platform::Surface& full, double stageW, double stageH) {
   const int w = std::min(full.width(), static_cast<int>(std::ceil(stageW)));
   const int h = std::min(full.height(), static_cast<int>(std::ceil(stageH)));
-  if (w == full.width() && h == full.height()) return full.clone();
-  const double left = std::floor((full.width() - stageW) / 2);
-  const double top = std::floor((full.height() - stageH) / 2);
-  platform::Surface part(w, h);
+  const int left = static_cast<int>(std::max(0.0, std::floor((full.width() - stageW) / 2)));
+  const int top = static_cast<int>(std::max(0.0, std::floor((full.height() - stageH) / 2)));
+  return {left, top, std::max(0, w), std::max(0, h)};
+}
+
+platform::Surface visiblePart(const platform::Surface& full, const platform::PixelRect& area) {
+  if (area.width == full.width() && area.height == full.height()) return full.clone();
+  platform::Surface part(area.width, area.height);
   if (part.empty()) return {};
   cairo_t* cr = cairo_create(part.cairo());
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, full.cairo(), -std::max(0.0, left), -std::max(0.0, top));
+  cairo_set_source_surface(cr, full.cairo(), -area.x, -area.y);
   cairo_paint(cr);
   cairo_destroy(cr);
   part.flush();
   return part;
-}
-
-/// Whether every pixel of a surface is opaque.
-bool everyPixelOpaque(const platform::Surface& surface) {
-  if (surface.empty()) return false;
-  surface.flush();
-  std::uint32_t all = 0xFFFFFFFFu;
-  for (int y = 0; y < surface.height(); ++y) {
-    const std::uint32_t* row = surface.row(y);
-    for (int x = 0; x < surface.width(); ++x) all &= row[x];
-  }
-  return (all >> 24) == 0xFF;
 }
 
 }  // namespace
@@ -92,9 +84,11 @@ void Screen::_drawBkgn(std::uint32_t /*color1*/, std::uint32_t /*color2*/) {
 
   // Rendered at the cover scale so the art stays sharp; the node keeps scale 1.
   if (!_bkgn) _bkgn = std::make_shared<platform::Bitmap>();
-  _bkgn->setSurface(visiblePart(art.kept(kBackgroundPiece, scale), stageW, stageH));
+  const platform::Surface& full = art.kept(kBackgroundPiece, scale);
+  const platform::PixelRect area = visibleArea(full, stageW, stageH);
+  _bkgn->setSurface(visiblePart(full, area));
   // An opaque background is copied instead of blended, and hides what lies under the screen.
-  _bkgn->setOpaque(everyPixelOpaque(_bkgn->surface()));
+  _bkgn->setOpaque(art.keptIsOpaque(kBackgroundPiece, scale, area));
   if (!contains(_bkgn.get())) addChildAt(_bkgn, 0);
   _bkgn->setPosition(0, 0);
 }

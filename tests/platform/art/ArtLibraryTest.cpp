@@ -76,6 +76,28 @@ TEST(ArtLibrary, KeptRastersAreCopiesOfOneDrawingPerScale) {
   EXPECT_TRUE(library.renderKept("missing", 1).empty());
 }
 
+TEST(ArtLibrary, AKeptRasterIsOpaqueInAnAreaOnlyWhereEveryPixelIs) {
+  // offset.svg: a blue square at (0, 0) and a red one at (50, 50) on a transparent page.
+  ArtLibrary library(PIMORA_TEST_FIXTURES "/art");
+  struct Case {
+    double scale;
+    PixelRect area;
+    bool opaque;
+  };
+  const Case cases[] = {
+      {1, {0, 0, 20, 20}, true},     {1, {0, 0, 21, 20}, false},
+      {1, {50, 50, 10, 10}, true},   {2, {100, 100, 20, 20}, true},
+      {2, {100, 100, 21, 20}, false}, {1, {95, 95, 10, 10}, false},  // beyond the raster
+      {1, {0, 0, 20, 20}, true},     // asked again: the same answer
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(library.keptIsOpaque("offset", c.scale, c.area), c.opaque)
+        << c.scale << " " << c.area.x << "," << c.area.y << " " << c.area.width << "x"
+        << c.area.height;
+  }
+  EXPECT_FALSE(library.keptIsOpaque("missing", 1, {0, 0, 1, 1}));
+}
+
 TEST(ArtLibrary, MissingAndBrokenPiecesLogOnceAndGiveNothing) {
   ArtLibrary library(PIMORA_TEST_FIXTURES "/art");
   for (const char* piece : {"NoSuchPiece", "malformed", "../art/piece", ""}) {
