@@ -529,9 +529,7 @@ void BoardScreen::_colorPalette_changeHandler() {
   _boardModel.setCanPaint(false);
   const ColorVOPtr selected = _colorPalette->selectedColorVO();
   if (_colorPicker && selected) _colorPicker->setColorVO(selected);
-  const ColorList colors = _colorPalette->colorPalette();
-  _sprayEmiter->updateColor(colors);
-  _particleEmiter->updateColor(colors);
+  _recolorGlitter(_colorPalette->colorPalette());
   _layersManager->setActiveLayer(_colorPalette->colorNo(), true);
   if (selected && selected->filled) {
     _boardModel.setProgress(selected->progress);
@@ -561,8 +559,15 @@ void BoardScreen::_colorPicker_clickHandler() {
 
 void BoardScreen::_colorPicker_colorChangeHandler(const std::vector<std::uint32_t>& colors) {
   _colorPalette->setColorPalette(colors);
-  _particleEmiter->updateColor(colors);
+  _recolorGlitter(colors);
+}
+
+void BoardScreen::_recolorGlitter(const ColorList& colors) {
+  // The colour chosen again (the first one, once the board is set up) recolours nothing.
+  if (_glitterColors && *_glitterColors == colors) return;
   _sprayEmiter->updateColor(colors);
+  _particleEmiter->updateColor(colors);
+  _glitterColors = colors;
 }
 
 void BoardScreen::_layersBtn_changeHandler(bool checked) {
@@ -584,6 +589,7 @@ void BoardScreen::_boardModel_speedChangedHandler() {
       std::trunc(PARTICLES_PER_ONE_CLICK * (speedUp ? kParticlesSpeedUpFactor : kParticlesFactor)));
   _sprayEmiter->setNumberParticlesGeneratedByOnceClick(speedUp ? kSpraySpeedUpCount : kSprayCount);
   if (!_colorPalette->colorNo().empty()) _sprayEmiter->updateColor(_colorPalette->colorPalette());
+  _glitterColors.reset();
   _setBlinkInterval();
 }
 
@@ -711,6 +717,7 @@ void BoardScreen::_fillNextEmiter() {
   // milliseconds to draw.
   const ContentVOPtr& content = _boardModel.contentVO();
   if (!content || _emitersFilled >= kEmitersToFill) return;
+  _glitterColors.reset();
   switch (_emitersFilled++) {
     case 0:
       _particleEmiter->generateParticles(_emitersColors, content->particleSize, kParticlesPool);

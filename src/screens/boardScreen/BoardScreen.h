@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,8 @@ class BoardScreen : public Screen {
   void _colorPalette_changeHandler();
   void _colorPicker_clickHandler();
   void _colorPicker_colorChangeHandler(const std::vector<std::uint32_t>& colors);
+  /// Gives the glitter (brush and spray) the colours, unless it has them already.
+  void _recolorGlitter(const ColorList& colors);
   void _layersBtn_changeHandler(bool checked);
   void _paintingModeTrigger_changeHandler(bool checked);
   void _boardModel_paintingModeChangedHandler();
@@ -276,6 +279,8 @@ class BoardScreen : public Screen {
   int _emitersFilled = 0;
   ColorList _emitersColors;
   platform::Connection _fillEmiterNextFrame;
+  /// The colours last given to the glitter; none when not known (new or rebuilt particles).
+  std::optional<ColorList> _glitterColors;
   /// Draws the board's vector art ahead while it slides in.
   std::unique_ptr<platform::VectorWarmUp> _vectorWarmUp;
   /// One-shot steps of the opening, completion and leaving sequences.
