@@ -11,6 +11,7 @@ Context::Context(Paths paths, std::unique_ptr<Device> device, int stageWidth, in
     : paths_(std::move(paths)),
       random_(seed),
       tweens_(scheduler_),
+      deferredRelease_(scheduler_),
       art_(paths_.assets / "art" / "ui"),
       device_(std::move(device)),
       services_(DeviceServices::desktop(paths_.data, picturesDirectory(),

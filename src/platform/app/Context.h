@@ -11,6 +11,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/core/Signal.h"
 #include "platform/display/Stage.h"
+#include "platform/raster/DeferredRelease.h"
 #include "platform/services/Device.h"
 #include "platform/services/DeviceServices.h"
 
@@ -40,6 +41,8 @@ class Context {
   Scheduler& scheduler() { return scheduler_; }
   Random& random() { return random_; }
   TweenEngine& tweens() { return tweens_; }
+  /// Frees pictures handed over by nodes going away, a few a frame.
+  DeferredRelease& deferredRelease() { return deferredRelease_; }
   ArtLibrary& art() { return art_; }
   Device& device() { return *device_; }
   /// The device services (analytics, rating, sharing, vibration, ...): the desktop's
@@ -71,6 +74,7 @@ class Context {
   Scheduler scheduler_;
   Random random_;
   TweenEngine tweens_;
+  DeferredRelease deferredRelease_;
   ArtLibrary art_;
   std::unique_ptr<Device> device_;
   std::shared_ptr<DeviceServices> services_;

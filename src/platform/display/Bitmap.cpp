@@ -23,6 +23,15 @@ void Bitmap::releasePixels() {
   invalidate();
 }
 
+Surface Bitmap::takePixels() {
+  drawnArea_.reset();
+  if (surface_.empty()) return {};
+  Surface taken = std::move(surface_);
+  surface_ = Surface();
+  invalidate();
+  return taken;
+}
+
 void Bitmap::setDrawnArea(std::optional<PixelRect> area) {
   if (area) area = area->intersected(PixelRect{0, 0, surface_.width(), surface_.height()});
   drawnArea_ = area;

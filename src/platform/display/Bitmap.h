@@ -19,6 +19,8 @@ class Bitmap : public DisplayObject {
   void setSurface(Surface surface);
   /// Drops the pixels (the bitmap becomes 0 x 0).
   void releasePixels();
+  /// Hands the pixels over (the bitmap becomes 0 x 0, as after releasePixels).
+  Surface takePixels();
   /// Smooth (bilinear) scaling when drawn at another size (default true).
   bool smoothing() const { return smoothing_; }
   void setSmoothing(bool on);

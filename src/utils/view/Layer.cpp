@@ -319,11 +319,14 @@ void Layer::dispose() {
   if (_disposed) return;
   _disposed = true;
   _stopPulse();
+  // A picture's layers hold tens of megabytes: they are given back a few a frame.
+  platform::DeferredRelease& release = _context.deferredRelease();
   if (_bkgnBmp) {
     _context.tweens().killTweensOf(_bkgnBmp.get());
-    _bkgnBmp->releasePixels();
+    release.release(_bkgnBmp->takePixels());
   }
-  if (_workingBmp) _workingBmp->releasePixels();
+  if (_workingBmp) release.release(_workingBmp->takePixels());
+  if (_maskBmd) release.release(std::move(*_maskBmd));
   _maskBmd.reset();
 }
 
