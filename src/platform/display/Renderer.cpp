@@ -15,6 +15,7 @@
 #include "platform/display/DisjointRects.h"
 #include "platform/display/OpaqueCover.h"
 #include "platform/display/Stage.h"
+#include "platform/display/SurfacePlacement.h"
 
 namespace pimora::platform {
 
@@ -678,6 +679,7 @@ struct Renderer::Impl {
       cairo_restore(cr);
       return;
     }
+    if (direct(state) && drawSampled(surface, f, filtered, state, alpha)) return;
     if (!state.frameClip) {
       drawTransformed(cr, surface, f, filtered, alpha);
       return;
@@ -696,6 +698,30 @@ struct Renderer::Impl {
     cairo_restore(sc);
     scratch.surface.flush();
     putDown(cr, scratch.surface, extent, state, alpha);
+  }
+
+  /// Draws a surface under a matrix that scales or turns it straight into the state's target
+  /// through pixman, sampling it through the surface's kept sampler image: nothing is made for
+  /// the draw. Each target pixel depends on the matrix alone, not on the pieces of the target
+  /// drawn. False when pixman cannot place the surface (the caller draws it through Cairo).
+  bool drawSampled(const Surface& surface, const Matrix& f, bool filtered, const DrawState& state,
+                   double alpha) {
+    SurfacePlacement placement;
+    if (!placement.compute(f, surface.width(), surface.height(), filtered)) return false;
+    if (clearAlpha(alpha)) return true;
+    pixman_image_t* src = surface.sampler();
+    if (!src) return true;
+    surface.flush();
+    pixman_image_set_transform(src, &placement.transform);
+    pixman_image_set_filter(src, placement.filter, nullptr, 0);
+    pixman_image_t* mask = opaqueAlpha(alpha) ? nullptr : alphaMask(alpha);
+    const PixelRect& reach = placement.reach;
+    intoTarget(reach.intersected(state.pixelClip), state,
+               [&](pixman_image_t* dst, const PixelRect& r) {
+                 pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, r.x - reach.x,
+                                          r.y - reach.y, 0, 0, r.x, r.y, r.width, r.height);
+               });
+    return true;
   }
 
   /// Clears the top-left w x h pixels of a context's surface, leaving no clip behind.

@@ -46,9 +46,12 @@ class Stage;
 ///   through its surface's alpha, without a group.
 /// - For a node that keeps a backdrop, drawn straight into the frame: the pixels under it are
 ///   kept, and while nothing under it changes, its area is drawn from it up over them.
-/// - Drawn into the stage's frame, a scaled or turned surface goes through a
-///   scratch surface first, so that its pixels do not depend on the damage clip:
-///   a frame drawn in part equals the same frame drawn whole, bit for bit.
+/// - A scaled or turned surface goes into its target through pixman (a close match of
+///   Cairo's pixels, a hair off at some edge pixels), sampled through an image kept with the
+///   surface, where the target's clip is whole-pixel rectangles; each pixel depends on the
+///   surface's matrix alone, so a frame drawn in part equals the same frame drawn whole, bit
+///   for bit. Elsewhere Cairo draws it; drawn into the stage's frame that way, it goes through
+///   a scratch surface first, for the same reason.
 class Renderer {
  public:
   Renderer();
