@@ -38,7 +38,7 @@ class Stage;
 ///   (see OpaqueCover), the node's content and earlier children are left out;
 ///   in the stage's frame, under one covering a side of it they are drawn only
 ///   beside it. A bitmap cache whose subtree covers it opaque is copied.
-/// - Opaque surfaces on whole pixels, translucent ones whose drawn area is known (only that
+/// - Surfaces on whole pixels (of a translucent one whose drawn area is known, only that
 ///   area), solid pixels, and group and scratch surfaces put down go into their target through
 ///   pixman images kept between frames, with the pixels Cairo would give, where the target's
 ///   clip is whole-pixel rectangles; the rest goes through Cairo.

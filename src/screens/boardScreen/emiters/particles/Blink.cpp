@@ -45,7 +45,8 @@ Blink::Blink(double size, std::uint32_t color, bool isItStar, const platform::Su
   const double half = _size / 2.0;
   _bitmap->setPosition(-half, -half);
   addChild(_bitmap);
-  setCacheAsBitmap(true);
+  // Not cached as a bitmap: the image is already in device pixels, and a cache would be a copy
+  // of it made for every blink on its first showing.
 }
 
 Blink::~Blink() = default;
