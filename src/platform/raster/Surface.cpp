@@ -123,6 +123,16 @@ pixman_image* Surface::sampler() const {
   return sampler_;
 }
 
+void Surface::prepareSampler() const {
+  pixman_image* image = sampler();
+  if (!image) return;
+  // pixman keeps a transform other than the identity in storage of its own, made at the first
+  // one set and reused by every later one.
+  pixman_transform_t halved;
+  pixman_transform_init_scale(&halved, pixman_fixed_1 / 2, pixman_fixed_1 / 2);
+  pixman_image_set_transform(image, &halved);
+}
+
 std::uint32_t Surface::getPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
   flush();

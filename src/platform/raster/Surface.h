@@ -55,6 +55,9 @@ class Surface {
   /// its transform and filter are set per draw and stay set (setting them again allocates
   /// nothing), so that pixman() stays plain. Made on first use, like pixman().
   pixman_image* sampler() const;
+  /// Makes the sampler now, with room for its transform, so that drawing the surface turned
+  /// later makes nothing (for surfaces made ahead in pools).
+  void prepareSampler() const;
 
   /// The pixel at (x, y) as straight 0xAARRGGBB; 0 outside the surface.
   std::uint32_t getPixel(int x, int y) const;

@@ -163,5 +163,30 @@ TEST(TransformedDrawTest, DrawingTurnedSurfacesAgainAllocatesNothing) {
   EXPECT_EQ(allocations.count(), 0u);
 }
 
+TEST(TransformedDrawTest, APreparedSurfaceIsDrawnTurnedTheFirstTimeWithoutAllocating) {
+  if (!test::countsCAllocations()) GTEST_SKIP() << "this build does not count C allocations";
+  StagePtr stage = Stage::create(96, 80);
+  auto first = std::make_shared<Bitmap>(pattern());
+  first->setPosition(20, 20);
+  first->setRotation(10);
+  auto later = std::make_shared<Bitmap>(pattern());
+  later->surface().prepareSampler();
+  later->setPosition(60, 40);
+  later->setVisible(false);
+  stage->addChild(first);
+  stage->addChild(later);
+  Renderer renderer;
+  for (int i = 0; i < 3; ++i) {
+    first->setRotation(10 + i);
+    renderer.renderStage(*stage, kGround);
+  }
+  test::AllocationScope allocations;
+  later->setVisible(true);
+  later->setRotation(33);
+  renderer.renderStage(*stage, kGround);
+  EXPECT_EQ(allocations.count(), 0u);
+  EXPECT_GT(renderer.pixelsDrawn(), 0);
+}
+
 }  // namespace
 }  // namespace pimora::platform

@@ -41,6 +41,8 @@ Blink::Blink(double size, std::uint32_t color, bool isItStar, const platform::Su
   setMouseChildren(false);
   _bitmap = std::make_shared<platform::Bitmap>(drawImage(_size, _color, _isItStar, starArt));
   _bitmap->setOpaque(!_isItStar && _size > 0);
+  // Blinks are made ahead in a pool and drawn turned: their first showing makes nothing.
+  _bitmap->surface().prepareSampler();
   _bitmap->setMouseEnabled(false);
   const double half = _size / 2.0;
   _bitmap->setPosition(-half, -half);
