@@ -2,6 +2,7 @@
 
 #include <pixman.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "platform/display/DisjointRects.h"
 #include "platform/display/OpaqueCover.h"
 #include "platform/display/Stage.h"
+#include "platform/display/SurfacePlacement.h"
 
 namespace pimora::platform {
 
@@ -50,14 +52,15 @@ std::uint16_t cairoShort(double v) { return static_cast<std::uint16_t>(v * 65535
 bool opaqueAlpha(double alpha) { return alpha >= double(0xff00) / double(0xffff); }
 bool clearAlpha(double alpha) { return alpha <= double(0x00ff) / double(0xffff); }
 
-/// Straight 0xAARRGGBB as the premultiplied pixel Cairo fills with for that source colour.
-std::uint32_t cairoPixel(std::uint32_t argb) {
-  const double a = (argb >> 24) / 255.0;
+/// A colour (0xRRGGBB, straight) at an alpha, or straight 0xAARRGGBB, as the premultiplied
+/// pixel Cairo fills with for that source colour.
+std::uint32_t cairoPixel(std::uint32_t rgb, double alpha) {
   auto channel = [&](int shift) {
-    return std::uint32_t{cairoShort(((argb >> shift) & 0xFF) / 255.0 * a)} >> 8 << shift;
+    return std::uint32_t{cairoShort(((rgb >> shift) & 0xFF) / 255.0 * alpha)} >> 8 << shift;
   };
-  return std::uint32_t{cairoShort(a)} >> 8 << 24 | channel(16) | channel(8) | channel(0);
+  return std::uint32_t{cairoShort(alpha)} >> 8 << 24 | channel(16) | channel(8) | channel(0);
 }
+std::uint32_t cairoPixel(std::uint32_t argb) { return cairoPixel(argb, (argb >> 24) / 255.0); }
 
 /// A premultiplied pixel under an 8-bit alpha, each channel rounded as pixman does when it
 /// takes a colour through a mask.
@@ -83,9 +86,11 @@ struct DrawState {
   /// Drawing goes straight into the stage's frame, under its damage clip.
   bool frameClip = false;
   bool smooth = true;
-  /// The surface drawn into, when known; with exactClip, the context's clip is exactly
-  /// pixelClip (and, under frameClip, the damage), so that plain surfaces can go into the
-  /// target through pixman, without Cairo (which wraps every source it draws anew).
+  /// The surface drawn into, when known. With exactClip, the clip is exactly pixelClip (and,
+  /// under frameClip, the damage) and everything goes into the target through pixman, without
+  /// Cairo (which wraps every source it draws anew, and copies its clip at every save): the
+  /// context is then given no clip at all. Once exactClip is off (under a soft clip, which
+  /// only ever starts a group's drawing), the context's clip holds every clip from there on.
   Surface* target = nullptr;
   PixelRect pixelClip;
   bool exactClip = false;
@@ -340,15 +345,19 @@ struct Renderer::Impl {
       drawGroup(cr, node, m, state, alpha, tint,
                 [&](cairo_t* gc, const Matrix& gm, const DrawState& gs) {
                   DrawState inner = gs;
-                  if (!applyClip(gc, gm, *node.clipRect(), node.clipShape(), inner)) return;
+                  bool pushed = false;
+                  if (!applyClip(gc, gm, *node.clipRect(), node.clipShape(), inner, pushed)) {
+                    return;
+                  }
                   drawBody(gc, node, gm, inner, 1);
-                  cairo_restore(gc);
+                  if (pushed) cairo_restore(gc);
                 });
       return;
     }
-    if (clipped && !applyClip(cr, m, *node.clipRect(), node.clipShape(), state)) return;
+    bool pushed = false;
+    if (clipped && !applyClip(cr, m, *node.clipRect(), node.clipShape(), state, pushed)) return;
     if (tint && drawTintedLeaf(node, m, state, alpha, *tint)) {
-      if (clipped) cairo_restore(cr);
+      if (pushed) cairo_restore(cr);
       return;
     }
     if (tint || (alpha < 1 && DamageCollector::drawnPieces(node) > 1)) {
@@ -359,7 +368,7 @@ struct Renderer::Impl {
     } else {
       drawBody(cr, node, m, state, alpha);
     }
-    if (clipped) cairo_restore(cr);
+    if (pushed) cairo_restore(cr);
   }
 
   /// The node's own content, then its children, bottom first. What lies under a child that
@@ -398,11 +407,14 @@ struct Renderer::Impl {
       DrawState narrow = state;
       narrow.clip = narrow.clip.intersected(open.toRect());
       narrow.pixelClip = narrow.pixelClip.intersected(open);
-      cairo_save(cr);
-      cairo_rectangle(cr, open.x, open.y, open.width, open.height);
-      cairo_clip(cr);
+      const bool cairoClip = !direct(state);
+      if (cairoClip) {
+        cairo_save(cr);
+        cairo_rectangle(cr, open.x, open.y, open.width, open.height);
+        cairo_clip(cr);
+      }
       drawChildren(cr, node, m, narrow, alpha, first, under, first == 0);
-      cairo_restore(cr);
+      if (cairoClip) cairo_restore(cr);
       drawChildren(cr, node, m, state, alpha, under, count, false);
     } else {
       drawChildren(cr, node, m, state, alpha, first, count, first == 0);
@@ -426,11 +438,13 @@ struct Renderer::Impl {
     }
   }
 
-  /// Intersects the Cairo clip (and the state's boxes) with a node's local
-  /// clip rectangle; false, with nothing pushed, when nothing is left.
-  /// Clips that stay rectangles snap to whole pixels: crisp edges and Cairo's fast path.
+  /// Intersects the state's boxes (and the Cairo clip, pushed with cairo_save, when `pushed`
+  /// says so) with a node's local clip rectangle; false, with nothing pushed, when nothing is
+  /// left. Clips that stay rectangles snap to whole pixels: crisp edges and Cairo's fast path;
+  /// they go into the Cairo clip only where Cairo draws (see DrawState::target).
   static bool applyClip(cairo_t* cr, const Matrix& m, const Rect& local, ClipShape shape,
-                        DrawState& state) {
+                        DrawState& state, bool& pushed) {
+    pushed = false;
     auto narrow = [&](const Rect& device) {
       state.clip = state.clip.intersected(device);
       state.view = state.view.intersected(device);
@@ -450,6 +464,7 @@ struct Renderer::Impl {
       cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
       cairo_identity_matrix(cr);
       cairo_clip(cr);
+      pushed = true;
       return true;
     }
     if (rectilinear(m)) {
@@ -458,9 +473,11 @@ struct Renderer::Impl {
       const Rect snapped{l, t, std::round(r.right()) - l, std::round(r.bottom()) - t};
       if (!narrow(snapped)) return false;
       state.pixelClip = state.pixelClip.intersected(PixelRect::around(snapped));
+      if (direct(state)) return true;
       cairo_save(cr);
       cairo_rectangle(cr, snapped.x, snapped.y, snapped.width, snapped.height);
       cairo_clip(cr);
+      pushed = true;
       return true;
     }
     state.exactClip = false;
@@ -471,6 +488,7 @@ struct Renderer::Impl {
     cairo_rectangle(cr, local.x, local.y, local.width, local.height);
     cairo_clip(cr);
     cairo_identity_matrix(cr);
+    pushed = true;
     return true;
   }
 
@@ -494,14 +512,21 @@ struct Renderer::Impl {
                           surface.width(), surface.height()};
     // Cairo's solid colour at full alpha: each 8-bit channel as it is. A pulse changes the
     // colour every frame, so it goes into one kept pixel rather than a new solid image.
-    tintPixel = 0xFF000000u | (tint.rgb & 0xFFFFFFu);
+    pixman_image_t* colour = keptColour(0xFF000000u | (tint.rgb & 0xFFFFFFu));
+    surface.flush();
+    compositeThrough(colour, surface.pixman(), place, state);
+    return true;
+  }
+
+  /// The one-pixel image of a colour changed in place, set to a premultiplied pixel (for
+  /// colours that change every frame, where a solid image each would be made anew).
+  pixman_image_t* keptColour(std::uint32_t pixel) {
+    tintPixel = pixel;
     if (!tintSource) {
       tintSource = pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, 1, &tintPixel, 4);
       pixman_image_set_repeat(tintSource, PIXMAN_REPEAT_NORMAL);
     }
-    surface.flush();
-    compositeThrough(tintSource, surface.pixman(), place, state);
-    return true;
+    return tintSource;
   }
 
   /// Composites a solid colour through a mask placed on `place` (OVER), into the state's
@@ -590,16 +615,15 @@ struct Renderer::Impl {
     inner.view = area;
     const Matrix toGroup = Matrix::translation(-extent.x, -extent.y) * m;
     body(gc, toGroup, inner);
-    if (tint) {
-      cairo_set_operator(gc, CAIRO_OPERATOR_ATOP);
-      cairo_set_source_rgba(gc, ((tint->rgb >> 16) & 0xFF) / 255.0,
-                            ((tint->rgb >> 8) & 0xFF) / 255.0, (tint->rgb & 0xFF) / 255.0,
-                            tint->amount);
-      cairo_rectangle(gc, area.x, area.y, area.width, area.height);
-      cairo_fill(gc);
-    }
     cairo_restore(gc);
     group.surface.flush();
+    if (tint) {
+      // The tint colour at alpha t ATOP the content, as Cairo lays a solid colour.
+      const std::uint32_t pixel = cairoPixel(tint->rgb, std::clamp(tint->amount, 0.0, 1.0));
+      pixman_image_composite32(PIXMAN_OP_ATOP, keptColour(pixel), nullptr, group.surface.pixman(),
+                               0, 0, 0, 0, 0, 0, extent.width, extent.height);
+      group.surface.markDirty();
+    }
     group.valid = true;
     group.revision = revision;
     group.builtFrame = frameNumber;
@@ -629,15 +653,15 @@ struct Renderer::Impl {
       // One surface pixel per device pixel: snap to whole pixels (no
       // resampling blur while sliding) and copy opaque pixels outright.
       const double tx = std::round(f.tx), ty = std::round(f.ty);
-      // Opaque pixels, and translucent ones whose drawn area is known, go straight in. Only
-      // the drawn area of a translucent surface is put down: OVER of transparent pixels
-      // changes nothing, and a surface nothing was drawn into (skipped by Cairo, which knows
-      // it is clear) is not read at all.
-      if (direct(state) && (content.opaque || content.drawnArea)) {
+      // Straight in through pixman (Cairo would wrap the source anew). Where the drawn area
+      // of a translucent surface is known, only that is put down: OVER of transparent pixels
+      // changes nothing, and a surface nothing was drawn into is not read at all.
+      if (direct(state)) {
         const PixelRect place{static_cast<int>(tx), static_cast<int>(ty), surface.width(),
                               surface.height()};
-        const PixelRect drawn = content.opaque ? PixelRect{0, 0, surface.width(), surface.height()}
-                                               : *content.drawnArea;
+        const PixelRect drawn = content.opaque || !content.drawnArea
+                                    ? PixelRect{0, 0, surface.width(), surface.height()}
+                                    : *content.drawnArea;
         if (drawn.empty()) return;
         const PixelRect part{place.x + drawn.x, place.y + drawn.y, drawn.width, drawn.height};
         composite(surface, place, state, alpha, content.opaque, &part);
@@ -682,6 +706,7 @@ struct Renderer::Impl {
       cairo_restore(cr);
       return;
     }
+    if (direct(state) && drawSampled(surface, f, filtered, state, alpha)) return;
     if (!state.frameClip) {
       drawTransformed(cr, surface, f, filtered, alpha);
       return;
@@ -700,6 +725,30 @@ struct Renderer::Impl {
     cairo_restore(sc);
     scratch.surface.flush();
     putDown(cr, scratch.surface, extent, state, alpha);
+  }
+
+  /// Draws a surface under a matrix that scales or turns it straight into the state's target
+  /// through pixman, sampling it through the surface's kept sampler image: nothing is made for
+  /// the draw. Each target pixel depends on the matrix alone, not on the pieces of the target
+  /// drawn. False when pixman cannot place the surface (the caller draws it through Cairo).
+  bool drawSampled(const Surface& surface, const Matrix& f, bool filtered, const DrawState& state,
+                   double alpha) {
+    SurfacePlacement placement;
+    if (!placement.compute(f, surface.width(), surface.height(), filtered)) return false;
+    if (clearAlpha(alpha)) return true;
+    pixman_image_t* src = surface.sampler();
+    if (!src) return true;
+    surface.flush();
+    pixman_image_set_transform(src, &placement.transform);
+    pixman_image_set_filter(src, placement.filter, nullptr, 0);
+    pixman_image_t* mask = opaqueAlpha(alpha) ? nullptr : alphaMask(alpha);
+    const PixelRect& reach = placement.reach;
+    intoTarget(reach.intersected(state.pixelClip), state,
+               [&](pixman_image_t* dst, const PixelRect& r) {
+                 pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, r.x - reach.x,
+                                          r.y - reach.y, 0, 0, r.x, r.y, r.width, r.height);
+               });
+    return true;
   }
 
   /// Clears the top-left w x h pixels of a context's surface, leaving no clip behind.
@@ -915,14 +964,11 @@ struct Renderer::Impl {
       state.clip = pieces.boundingBox().toRect();
       state.damage = rebuildGroupsEveryFrame ? nullptr : skip;
       state.frameClip = true;
-      cairo_save(cr);
-      cairo_new_path(cr);
-      for (const PixelRect& r : pieces) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-      cairo_clip(cr);
+      // The state stays exact in the frame (soft clips go into groups): everything goes in
+      // through pixman, piece by piece, and the frame's context takes no clip.
       if (phase == Phase::All || admit(stage)) {
         drawResolved(cr, stage, stage.localMatrix(), state, stage.alpha(), false);
       }
-      cairo_restore(cr);
     }
     phase = Phase::All;
     framePieces = &damagePieces;

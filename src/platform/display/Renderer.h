@@ -38,7 +38,7 @@ class Stage;
 ///   (see OpaqueCover), the node's content and earlier children are left out;
 ///   in the stage's frame, under one covering a side of it they are drawn only
 ///   beside it. A bitmap cache whose subtree covers it opaque is copied.
-/// - Opaque surfaces on whole pixels, translucent ones whose drawn area is known (only that
+/// - Surfaces on whole pixels (of a translucent one whose drawn area is known, only that
 ///   area), solid pixels, and group and scratch surfaces put down go into their target through
 ///   pixman images kept between frames, with the pixels Cairo would give, where the target's
 ///   clip is whole-pixel rectangles; the rest goes through Cairo.
@@ -46,9 +46,12 @@ class Stage;
 ///   through its surface's alpha, without a group.
 /// - For a node that keeps a backdrop, drawn straight into the frame: the pixels under it are
 ///   kept, and while nothing under it changes, its area is drawn from it up over them.
-/// - Drawn into the stage's frame, a scaled or turned surface goes through a
-///   scratch surface first, so that its pixels do not depend on the damage clip:
-///   a frame drawn in part equals the same frame drawn whole, bit for bit.
+/// - A scaled or turned surface goes into its target through pixman (a close match of
+///   Cairo's pixels, a hair off at some edge pixels), sampled through an image kept with the
+///   surface, where the target's clip is whole-pixel rectangles; each pixel depends on the
+///   surface's matrix alone, so a frame drawn in part equals the same frame drawn whole, bit
+///   for bit. Elsewhere Cairo draws it; drawn into the stage's frame that way, it goes through
+///   a scratch surface first, for the same reason.
 class Renderer {
  public:
   Renderer();

@@ -69,16 +69,19 @@ Surface::Surface(Surface&& other) noexcept
       height_(other.height_),
       stride_(other.stride_),
       data_(other.data_),
-      pixman_(other.pixman_) {
+      pixman_(other.pixman_),
+      sampler_(other.sampler_) {
   other.surface_ = nullptr;
   other.data_ = nullptr;
   other.pixman_ = nullptr;
+  other.sampler_ = nullptr;
   other.width_ = other.height_ = other.stride_ = 0;
 }
 
 Surface& Surface::operator=(Surface&& other) noexcept {
   if (this != &other) {
     if (pixman_) pixman_image_unref(pixman_);
+    if (sampler_) pixman_image_unref(sampler_);
     if (surface_) cairo_surface_destroy(surface_);
     surface_ = other.surface_;
     width_ = other.width_;
@@ -86,9 +89,11 @@ Surface& Surface::operator=(Surface&& other) noexcept {
     stride_ = other.stride_;
     data_ = other.data_;
     pixman_ = other.pixman_;
+    sampler_ = other.sampler_;
     other.surface_ = nullptr;
     other.data_ = nullptr;
     other.pixman_ = nullptr;
+    other.sampler_ = nullptr;
     other.width_ = other.height_ = other.stride_ = 0;
   }
   return *this;
@@ -96,6 +101,7 @@ Surface& Surface::operator=(Surface&& other) noexcept {
 
 Surface::~Surface() {
   if (pixman_) pixman_image_unref(pixman_);
+  if (sampler_) pixman_image_unref(sampler_);
   if (surface_) cairo_surface_destroy(surface_);
 }
 
@@ -106,6 +112,25 @@ pixman_image* Surface::pixman() const {
         reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_)), stride_);
   }
   return pixman_;
+}
+
+pixman_image* Surface::sampler() const {
+  if (!sampler_ && surface_) {
+    sampler_ = pixman_image_create_bits(
+        PIXMAN_a8r8g8b8, width_, height_,
+        reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_)), stride_);
+  }
+  return sampler_;
+}
+
+void Surface::prepareSampler() const {
+  pixman_image* image = sampler();
+  if (!image) return;
+  // pixman keeps a transform other than the identity in storage of its own, made at the first
+  // one set and reused by every later one.
+  pixman_transform_t halved;
+  pixman_transform_init_scale(&halved, pixman_fixed_1 / 2, pixman_fixed_1 / 2);
+  pixman_image_set_transform(image, &halved);
 }
 
 std::uint32_t Surface::getPixel(int x, int y) const {

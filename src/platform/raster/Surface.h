@@ -51,6 +51,13 @@ class Surface {
   /// Flush before compositing with it and mark dirty after writing through it. Made on first
   /// use, so the first call must not race with another thread.
   pixman_image* pixman() const;
+  /// A second pixman image over the same pixels, for drawing the surface under a transform:
+  /// its transform and filter are set per draw and stay set (setting them again allocates
+  /// nothing), so that pixman() stays plain. Made on first use, like pixman().
+  pixman_image* sampler() const;
+  /// Makes the sampler now, with room for its transform, so that drawing the surface turned
+  /// later makes nothing (for surfaces made ahead in pools).
+  void prepareSampler() const;
 
   /// The pixel at (x, y) as straight 0xAARRGGBB; 0 outside the surface.
   std::uint32_t getPixel(int x, int y) const;
@@ -77,6 +84,7 @@ class Surface {
   /// call per row.
   unsigned char* data_ = nullptr;
   mutable pixman_image* pixman_ = nullptr;
+  mutable pixman_image* sampler_ = nullptr;
 };
 
 /// Straight 0xAARRGGBB to premultiplied ARGB32.

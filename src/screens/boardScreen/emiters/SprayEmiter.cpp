@@ -42,14 +42,9 @@ void SprayEmiter::generateParticles(const ColorsArray& colorsArray, double parti
 
 void SprayEmiter::updateColor(const ColorsArray& colors) {
   if (disposed() || colors.empty()) return;
-  for (const ParticleSprayPtr& spray : _particlesAnim) spray->setColorsArray(colors);
-  for (const ParticleSprayPtr& spray : _activeParticlesAnim) spray->setColorsArray(colors);
   const std::size_t period = colors.size() > 1 ? colors.size() - 1 : 1;
-  for (std::size_t i = 0; i < _particlesAnim.size(); ++i) {
-    _particlesAnim[i]->setColor(colors[i % period]);
-  }
-  for (std::size_t i = 0; i < _activeParticlesAnim.size(); ++i) {
-    _activeParticlesAnim[i]->setColor(colors[i % period]);
+  for (const auto* list : {&_particlesAnim, &_activeParticlesAnim}) {
+    for (std::size_t i = 0; i < list->size(); ++i) (*list)[i]->recolour(colors, colors[i % period]);
   }
 }
 

@@ -32,7 +32,8 @@ class SprayEmiter : public Activity {
   void generateParticles(const ColorsArray& colorsArray, double particleSize = 50);
   /// Gives every puff the whole list to draw its dots from, then recolours them as the
   /// particle emitter does (entry i mod (n - 1)), which redraws them with their current dot
-  /// factor. An empty list does nothing.
+  /// factor. Puffs already drawn from the list with their dot factor keep their dots. An empty
+  /// list does nothing.
   void updateColor(const ColorsArray& colors);
   /// Emits ceil(numberParticlesGeneratedByOnceClick) puffs from the front of the pool (as many
   /// as it holds) at the emitter's position. The flag is not used.

@@ -41,11 +41,14 @@ Blink::Blink(double size, std::uint32_t color, bool isItStar, const platform::Su
   setMouseChildren(false);
   _bitmap = std::make_shared<platform::Bitmap>(drawImage(_size, _color, _isItStar, starArt));
   _bitmap->setOpaque(!_isItStar && _size > 0);
+  // Blinks are made ahead in a pool and drawn turned: their first showing makes nothing.
+  _bitmap->surface().prepareSampler();
   _bitmap->setMouseEnabled(false);
   const double half = _size / 2.0;
   _bitmap->setPosition(-half, -half);
   addChild(_bitmap);
-  setCacheAsBitmap(true);
+  // Not cached as a bitmap: the image is already in device pixels, and a cache would be a copy
+  // of it made for every blink on its first showing.
 }
 
 Blink::~Blink() = default;

@@ -23,7 +23,31 @@ ParticleSpray::ParticleSpray(platform::Context& context, double size, ColorsArra
   ParticleSpray::_drawBody(0xFFFFFF);
 }
 
+void ParticleSpray::setColorsArray(ColorsArray colors) {
+  if (colors == _colorsArray) return;
+  _colorsArray = std::move(colors);
+  _redrawDue = true;
+}
+
+void ParticleSpray::setNumberParticlesGeneratedByOnceClick(double factor) {
+  if (factor == _numberParticlesGeneratedByOnceClick) return;
+  _numberParticlesGeneratedByOnceClick = factor;
+  _redrawDue = true;
+}
+
+void ParticleSpray::recolour(const ColorsArray& colors, std::uint32_t color) {
+  if (_disposed) return;
+  if (!_redrawDue && colors == _colorsArray) {
+    // The dots do not take the colour itself: it is only stored.
+    _color = color;
+    return;
+  }
+  setColorsArray(colors);
+  setColor(color);
+}
+
 void ParticleSpray::_drawBody(std::uint32_t) {
+  _redrawDue = false;
   const int side = static_cast<int>(_scaledSize);
   platform::Surface canvas(side, side);
   const double factor = _numberParticlesGeneratedByOnceClick;

@@ -15,15 +15,17 @@ class ParticleSpray : public ParticleAnimNoMc {
   ParticleSpray(platform::Context& context, double size, ColorsArray colorsArray);
 
   /// Stores the list the dots are drawn from; takes effect at the next colour write.
-  void setColorsArray(ColorsArray colors) { _colorsArray = std::move(colors); }
+  void setColorsArray(ColorsArray colors);
   const ColorsArray& colorsArray() const { return _colorsArray; }
   /// Stores the dot factor (dots = trunc(20 x factor)); takes effect at the next colour write.
-  void setNumberParticlesGeneratedByOnceClick(double factor) {
-    _numberParticlesGeneratedByOnceClick = factor;
-  }
+  void setNumberParticlesGeneratedByOnceClick(double factor);
   double numberParticlesGeneratedByOnceClick() const {
     return _numberParticlesGeneratedByOnceClick;
   }
+  /// Writes the colour list and then the colour, as setColorsArray and setColor do, but keeps
+  /// the dots on show when they were drawn from the same list with the current dot factor
+  /// (drawing them again would only move them, and make new surfaces).
+  void recolour(const ColorsArray& colors, std::uint32_t color);
   /// Jitters y then x by trunc(trunc(20r - 10) x k) and lands at once.
   void update() override;
 
@@ -33,6 +35,8 @@ class ParticleSpray : public ParticleAnimNoMc {
 
   ColorsArray _colorsArray;
   double _numberParticlesGeneratedByOnceClick = 1;
+  /// The list or the dot factor changed since the dots were drawn.
+  bool _redrawDue = true;
 };
 
 using ParticleSprayPtr = std::shared_ptr<ParticleSpray>;

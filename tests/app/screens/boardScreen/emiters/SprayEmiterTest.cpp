@@ -154,6 +154,47 @@ TEST_F(SprayEmiterTest, TheCountReachesEveryPuffAndShowsAtTheNextRecolouring) {
   }
 }
 
+TEST_F(SprayEmiterTest, RecolouringWithTheSameColoursKeepsTheDotsUntilTheCountChanges) {
+  auto emitter = placedEmitter(1.8);
+  emitter->addParticlesOnBoard();  // 2 in flight, 4 pooled
+  const ColorsArray colors = distinctColors(4);
+  emitter->updateColor(colors);
+  const auto snapshot = [&] {
+    std::vector<platform::Surface> bodies;
+    for (const auto* list : {&emitter->particlesAnim(), &emitter->activeParticlesAnim()}) {
+      for (const auto& spray : *list) bodies.push_back(spray->bitmapData().clone());
+    }
+    return bodies;
+  };
+  const auto same = [](const std::vector<platform::Surface>& a,
+                       const std::vector<platform::Surface>& b) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      for (int y = 0; y < a[i].height(); ++y) {
+        for (int x = 0; x < a[i].width(); ++x) {
+          if (a[i].getPixel(x, y) != b[i].getPixel(x, y)) return false;
+        }
+      }
+    }
+    return true;
+  };
+  const std::vector<platform::Surface> drawn = snapshot();
+
+  // The same colours again (the speed-up renewed): the dots stay, the colours are dealt anew.
+  emitter->updateColor(colors);
+  EXPECT_TRUE(same(snapshot(), drawn));
+  const ColorsArray reordered = {colors[1], colors[2], colors[0], colors[3]};
+  emitter->updateColor(reordered);
+  EXPECT_FALSE(same(snapshot(), drawn));
+  for (std::size_t i = 0; i < emitter->particlesAnim().size(); ++i) {
+    EXPECT_EQ(*emitter->particlesAnim()[i]->color(), reordered[i % 3]);
+  }
+  // A new count shows at the next recolouring, even with the same colours.
+  const std::vector<platform::Surface> before = snapshot();
+  emitter->setNumberParticlesGeneratedByOnceClick(2.4);
+  emitter->updateColor(reordered);
+  EXPECT_FALSE(same(snapshot(), before));
+}
+
 TEST_F(SprayEmiterTest, RecolouringDealsAllButTheLastEntry) {
   auto emitter = placedEmitter(2.4, 2);
   emitter->addParticlesOnBoard();  // 9 pooled, 3 in flight
