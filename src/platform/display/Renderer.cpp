@@ -830,14 +830,17 @@ struct Renderer::Impl {
   }
 
   /// The solid mask Cairo makes of an alpha (only its top 8 bits count in 8-bit compositing).
+  /// All 256 are made on the first call: a fade goes through new levels frame after frame.
   pixman_image_t* alphaMask(double alpha) {
     const std::uint16_t level = cairoShort(alpha) >> 8;
-    pixman_image_t*& mask = alphaMasks[level];
-    if (!mask) {
-      const pixman_color_t color{0, 0, 0, static_cast<std::uint16_t>(level * 0x101)};
-      mask = pixman_image_create_solid_fill(&color);
+    if (!alphaMasks[level]) {
+      for (std::size_t l = 0; l < alphaMasks.size(); ++l) {
+        if (alphaMasks[l]) continue;
+        const pixman_color_t color{0, 0, 0, static_cast<std::uint16_t>(l * 0x101)};
+        alphaMasks[l] = pixman_image_create_solid_fill(&color);
+      }
     }
-    return mask;
+    return alphaMasks[level];
   }
 
   /// Paints a surface under any matrix (surface pixels to device pixels).

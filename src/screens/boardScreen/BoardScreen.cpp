@@ -764,16 +764,6 @@ void BoardScreen::_setupBoardAfterLoading() {
   _colorPalette->resetPalette();
   _colorPalette->showPalette();
   _layersBtn->setChecked(storedFlag(AppManager::LAYERS_SWITCH_CHECKED, false), false, true);
-  // Each choice of a colour recolours the glitter: the second one waits for the next frame.
-  platform::Context* context = _context();
-  if (context == nullptr) {
-    _selectFirstColorToPaint();
-    return;
-  }
-  _timeouts += context->scheduler().nextFrame([this] { _selectFirstColorToPaint(); });
-}
-
-void BoardScreen::_selectFirstColorToPaint() {
   _layersManager->light(true);
   _colorPalette->selectFirstNotFilledColorButton();
   _boardModel.setCanPaint(true);

@@ -163,8 +163,6 @@ class BoardScreen : public Screen {
   void _layersManager_vectorContentConvertionCompletedHandler();
   void _layersManager_allImagesLoadCompletedHandler();
   void _setupBoardAfterLoading();
-  /// Lights the picture, selects the first colour left to paint and lets the board paint.
-  void _selectFirstColorToPaint();
   /// Fills the next emitter still empty with particles of the picture's colours, and asks for
   /// the one after on the next frame.
   void _fillNextEmiter();
