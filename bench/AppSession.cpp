@@ -170,7 +170,7 @@ bool AppSession::settled() const {
 
 bool AppSession::boardPaintable() const {
   const auto b = board();
-  return b && b->boardModel().canPaint() && !b->cover();
+  return b && b->setUp() && b->boardModel().canPaint() && !b->cover();
 }
 
 std::string AppSession::pictureWithMostRegions() {

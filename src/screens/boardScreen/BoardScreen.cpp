@@ -588,7 +588,9 @@ void BoardScreen::_boardModel_speedChangedHandler() {
   _particleEmiter->setNumberParticlesGeneratedByOnceClick(
       std::trunc(PARTICLES_PER_ONE_CLICK * (speedUp ? kParticlesSpeedUpFactor : kParticlesFactor)));
   _sprayEmiter->setNumberParticlesGeneratedByOnceClick(speedUp ? kSpraySpeedUpCount : kSprayCount);
-  if (!_colorPalette->colorNo().empty()) _sprayEmiter->updateColor(_colorPalette->colorPalette());
+  // The selected colours as they are kept (a copy would be the renewal's one allocation).
+  const ColorVOPtr selected = _colorPalette->selectedColorVO();
+  if (selected && !_colorPalette->colorNo().empty()) _sprayEmiter->updateColor(selected->colors);
   _glitterColors.reset();
   _setBlinkInterval();
 }
@@ -770,6 +772,7 @@ void BoardScreen::_setupBoardAfterLoading() {
   // A speed-up tapped since the cover went keeps running, glitter and ring alike.
   _boardModel.setSpeedUp(_speedUpBtn->running());
   _shareBtn->setVisible(_isFinished());
+  _setUp = true;
 }
 
 bool BoardScreen::_isFinished() const {

@@ -97,6 +97,9 @@ class BoardScreen : public Screen {
   const platform::ContainerPtr& toolsLayer() const { return _toolsLayer; }
   const platform::ContainerPtr& tutorialLayer() const { return _tutorialLayer; }
   const platform::DisplayObjectPtr& cover() const { return _cover; }
+  /// The picture is opened and the board set up for painting (its palette shown, its first
+  /// colour chosen).
+  bool setUp() const { return _setUp; }
   bool isMouseDown() const { return _isMouseDown; }
   bool isSaving() const { return _isSaving; }
   /// The saved-work restore has finished (the picture can be saved).
@@ -261,6 +264,7 @@ class BoardScreen : public Screen {
   HomePayloadVO _payload;
   bool _isSaving = false;
   bool _contentLoaded = false;
+  bool _setUp = false;
   bool _contentSaved = false;
   bool _layersManagerDisposed = false;
   platform::ClipPtr _loading;
