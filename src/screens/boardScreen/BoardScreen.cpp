@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "model/vo/ColorVO.h"
-#include "platform/art/VectorWarmUp.h"
 #include "model/vo/ContentVO.h"
 #include "model/vo/TransitionVO.h"
 #include "platform/anim/Ease.h"
 #include "platform/app/Context.h"
+#include "platform/art/VectorWarmUp.h"
 #include "platform/core/Log.h"
 #include "platform/display/Stage.h"
 #include "platform/text/TextField.h"
