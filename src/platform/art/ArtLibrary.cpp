@@ -1,8 +1,8 @@
 #include "platform/art/ArtLibrary.h"
 
-#include <cstdint>
-
 #include <cmath>
+#include <cstdint>
+#include <tuple>
 #include <utility>
 
 #include "platform/art/ArtLoader.h"
@@ -85,7 +85,8 @@ const Surface& ArtLibrary::kept(std::string_view piece, double scale) {
 }
 
 bool ArtLibrary::keptIsOpaque(std::string_view piece, double scale, const PixelRect& area) {
-  const auto key = std::make_tuple(std::string(piece), scale, area.x, area.y, area.width, area.height);
+  const auto key =
+      std::make_tuple(std::string(piece), scale, area.x, area.y, area.width, area.height);
   const auto found = opaque_.find(key);
   if (found != opaque_.end()) return found->second;
   const Surface& raster = kept(piece, scale);

@@ -16,18 +16,12 @@ void Bitmap::setSurface(Surface surface) {
   invalidate();
 }
 
-void Bitmap::releasePixels() {
-  drawnArea_.reset();
-  if (surface_.empty()) return;
-  surface_ = Surface();
-  invalidate();
-}
+void Bitmap::releasePixels() { takePixels(); }
 
 Surface Bitmap::takePixels() {
   drawnArea_.reset();
   if (surface_.empty()) return {};
-  Surface taken = std::move(surface_);
-  surface_ = Surface();
+  Surface taken = std::move(surface_);  // leaves surface_ empty
   invalidate();
   return taken;
 }

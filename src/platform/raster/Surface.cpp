@@ -105,21 +105,19 @@ Surface::~Surface() {
   if (surface_) cairo_surface_destroy(surface_);
 }
 
+pixman_image* Surface::wrapPixels() const {
+  return pixman_image_create_bits(
+      PIXMAN_a8r8g8b8, width_, height_,
+      reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_)), stride_);
+}
+
 pixman_image* Surface::pixman() const {
-  if (!pixman_ && surface_) {
-    pixman_ = pixman_image_create_bits(
-        PIXMAN_a8r8g8b8, width_, height_,
-        reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_)), stride_);
-  }
+  if (!pixman_ && surface_) pixman_ = wrapPixels();
   return pixman_;
 }
 
 pixman_image* Surface::sampler() const {
-  if (!sampler_ && surface_) {
-    sampler_ = pixman_image_create_bits(
-        PIXMAN_a8r8g8b8, width_, height_,
-        reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_)), stride_);
-  }
+  if (!sampler_ && surface_) sampler_ = wrapPixels();
   return sampler_;
 }
 

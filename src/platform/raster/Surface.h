@@ -83,6 +83,9 @@ class Surface {
   /// The image surface's pixel buffer (fixed for the surface's life), kept to spare a library
   /// call per row.
   unsigned char* data_ = nullptr;
+  /// A new pixman image over the pixels (for pixman() and sampler()).
+  pixman_image* wrapPixels() const;
+
   mutable pixman_image* pixman_ = nullptr;
   mutable pixman_image* sampler_ = nullptr;
 };

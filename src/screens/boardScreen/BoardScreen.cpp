@@ -717,8 +717,15 @@ void BoardScreen::_layersManager_vectorContentConvertionCompletedHandler() {
 void BoardScreen::_fillNextEmiter() {
   // One emitter a frame while the loading banner slides in: the fireworks' pool alone takes
   // milliseconds to draw.
+  if (!_fillOneEmiter()) return;
+  if (platform::Context* context = _context()) {
+    _fillEmiterNextFrame = context->scheduler().nextFrame([this] { _fillNextEmiter(); });
+  }
+}
+
+bool BoardScreen::_fillOneEmiter() {
   const ContentVOPtr& content = _boardModel.contentVO();
-  if (!content || _emitersFilled >= kEmitersToFill) return;
+  if (!content || _emitersFilled >= kEmitersToFill) return false;
   _glitterColors.reset();
   switch (_emitersFilled++) {
     case 0:
@@ -731,16 +738,13 @@ void BoardScreen::_fillNextEmiter() {
       _fireworksEmiter->generateParticles(_emitersColors, content->particleSize, kParticlesPool);
       break;
   }
-  platform::Context* context = _context();
-  if (_emitersFilled < kEmitersToFill && context != nullptr) {
-    _fillEmiterNextFrame = context->scheduler().nextFrame([this] { _fillNextEmiter(); });
-  }
+  return _emitersFilled < kEmitersToFill;
 }
 
 void BoardScreen::_fillEveryEmiter() {
   _fillEmiterNextFrame.disconnect();
-  while (_emitersFilled < kEmitersToFill && _boardModel.contentVO()) _fillNextEmiter();
-  _fillEmiterNextFrame.disconnect();
+  while (_fillOneEmiter()) {
+  }
 }
 
 void BoardScreen::_layersManager_allImagesLoadCompletedHandler() {

@@ -169,6 +169,8 @@ class BoardScreen : public Screen {
   /// Fills the next emitter still empty with particles of the picture's colours, and asks for
   /// the one after on the next frame.
   void _fillNextEmiter();
+  /// Fills the next emitter still empty; whether one is left empty after it.
+  bool _fillOneEmiter();
   /// Fills every emitter still empty now (before the first stroke can need them).
   void _fillEveryEmiter();
   void _startTutorial();

@@ -1,6 +1,5 @@
 #include "utils/managers/PictureSaveWorker.h"
 
-#include <chrono>
 #include <system_error>
 
 #include "utils/managers/SaveTransaction.h"
@@ -24,9 +23,10 @@ PictureSaveWorker::PictureSaveWorker(fs::path folder, const Files& files, SaveMa
     _job.files.images.emplace_back(files.images[i].first, &_job.copies[i]);
   }
   try {
-    _pending = std::async(std::launch::async, [this] { return run(_job); });
+    _pending = std::async(std::launch::async,
+                          [this] { return write(_job.folder, _job.files, _job.manifest); });
   } catch (const std::system_error&) {
-    _outcome = run(_job);  // no thread to be had: the save is made now
+    _outcome = write(_job.folder, _job.files, _job.manifest);  // no thread: the save is made now
   }
 }
 
@@ -34,19 +34,9 @@ PictureSaveWorker::~PictureSaveWorker() {
   if (_pending.valid()) _pending.wait();
 }
 
-bool PictureSaveWorker::ready() const {
-  return _outcome.has_value() ||
-         (_pending.valid() &&
-          _pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
-}
-
 const PictureSaveWorker::Outcome& PictureSaveWorker::wait() {
   if (!_outcome) _outcome = _pending.get();
   return *_outcome;
-}
-
-PictureSaveWorker::Outcome PictureSaveWorker::run(const Job& job) {
-  return write(job.folder, job.files, job.manifest);
 }
 
 PictureSaveWorker::Outcome PictureSaveWorker::write(const fs::path& folder, const Files& files,

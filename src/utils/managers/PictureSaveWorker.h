@@ -53,8 +53,6 @@ class PictureSaveWorker {
   PictureSaveWorker(const PictureSaveWorker&) = delete;
   PictureSaveWorker& operator=(const PictureSaveWorker&) = delete;
 
-  /// Whether the save is over (wait then returns at once).
-  bool ready() const;
   /// Waits for the save to end and returns what it did (the same on every call).
   const Outcome& wait();
 
@@ -71,7 +69,6 @@ class PictureSaveWorker {
     Files files;
     SaveManifestVO manifest;
   };
-  static Outcome run(const Job& job);
 
   Job _job;
   std::future<Outcome> _pending;

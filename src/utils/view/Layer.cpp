@@ -227,9 +227,8 @@ double Layer::getFilledPointsByPercent(bool force) {
   if (_maskPointsLength == 0) _countMask();
   if (force || _filledPoints == 0) {
     // Nothing drawn yet (a region not painted): no pixel to look at.
-    const std::optional<platform::PixelRect>& drawn =
-        _workingBmp ? _workingBmp->drawnArea() : std::nullopt;
-    const bool blank = drawn && drawn->empty();
+    const bool blank =
+        _workingBmp && _workingBmp->drawnArea() && _workingBmp->drawnArea()->empty();
     _filledPoints = _workingBmp && _maskBmd && !blank
                         ? platform::countCoveredPixels(_workingBmp->surface(), *_maskBmd)
                         : 0;
