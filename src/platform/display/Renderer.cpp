@@ -989,7 +989,8 @@ struct Renderer::Impl {
   }
 };
 
-Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::Renderer()
+    : impl_(std::make_unique<Impl>()), frameHandle_(std::make_shared<char>(), &frame_) {}
 
 Renderer::~Renderer() { impl_->releaseFrame(); }
 
@@ -1015,6 +1016,7 @@ const Surface& Renderer::renderStage(Stage& stage, std::uint32_t background) {
     recordsValid_ = false;
   }
   if (frame_.empty()) return frame_;
+  stage.setLastFrame(frameHandle_);
   if (background != background_) recordsValid_ = false;
   background_ = background;
   const PixelRect whole{0, 0, w, h};

@@ -63,6 +63,7 @@ class Renderer {
   /// stage over `background` (straight ARGB). Only the damaged pixels are drawn again, each
   /// from the background up; a frame in which nothing changed draws nothing. One renderer
   /// per stage draws this way (the nodes keep its records).
+  /// The stage keeps the frame as its last frame (Stage::lastFrame) while this renderer lives.
   const Surface& renderStage(Stage& stage, std::uint32_t background = 0xFF000000);
   /// The last frame.
   const Surface& frame() const { return frame_; }
@@ -94,6 +95,8 @@ class Renderer {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Surface frame_;
+  /// frame_, handed to the stages drawn: it expires with the renderer.
+  std::shared_ptr<const Surface> frameHandle_;
   DamageList damage_;
   bool fullRedraw_ = false;
   /// The nodes' records describe the frame held (false before the first frame, after a new

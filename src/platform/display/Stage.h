@@ -11,6 +11,7 @@
 namespace pimora::platform {
 
 class Context;
+class Surface;
 
 /// The root of the display tree. Pointer and gesture input enters here:
 /// the event goes to the deepest hit node and bubbles up through its
@@ -61,6 +62,11 @@ class Stage : public Container {
   /// The pending damage of nodes drawn before the backdrop node, or of unknown place.
   DamageList& pendingDamageUnderBackdrop() { return pendingUnder_; }
 
+  /// The frame the stage was last drawn into by its renderer, while that renderer lives
+  /// (empty before the first frame). It shows the stage as it was at the end of that frame.
+  std::shared_ptr<const Surface> lastFrame() const { return lastFrame_.lock(); }
+  void setLastFrame(std::weak_ptr<const Surface> frame) { lastFrame_ = std::move(frame); }
+
   /// Whether the primary pointer is down.
   bool pointerDown() const { return pointerDown_; }
   Point pointerPosition() const { return pointer_; }
@@ -87,6 +93,7 @@ class Stage : public Container {
   DamageList pendingDamage_;
   DamageList pendingUnder_;
   std::weak_ptr<DisplayObject> backdropNode_;
+  std::weak_ptr<const Surface> lastFrame_;
 };
 
 using StagePtr = std::shared_ptr<Stage>;

@@ -88,8 +88,9 @@ void Activity::doTransitionOut() {
 void Activity::setTweenValue(platform::TweenProperty property, double value) {
   if (property == platform::TweenProperty::X) {
     value = std::round(value);
-    if (value != x()) _uncover();
+    // The picture is of the screen as the last frame showed it: before what it covered shows.
     if (_leaving && !_snapshot) _coverWithSnapshot();
+    if (value != x()) _uncover();
   }
   AbstractSprite::setTweenValue(property, value);
 }

@@ -1,7 +1,10 @@
 // A screen sliding away is drawn from a picture of itself, exactly as it looked.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "app/support/AppTestSupport.h"
@@ -10,6 +13,7 @@
 #include "platform/display/Container.h"
 #include "platform/display/Renderer.h"
 #include "utils/view/Activity.h"
+#include "utils/view/ScreenSnapshot.h"
 #include "utils/view/content/Intent.h"
 
 namespace pimora {
@@ -41,7 +45,8 @@ class ScreenSnapshotTest : public AppTest {
 
   /// A screen leaving to the right in a second: an opaque background (when `opaque`) under a
   /// faded group of two pieces, a round-clipped picture and a bitmap that keeps changing.
-  std::shared_ptr<Activity> leavingScreen(bool opaque) {
+  /// It goes into `holder` when given, else onto the stage.
+  std::shared_ptr<Activity> leavingScreen(bool opaque, platform::Container* holder = nullptr) {
     auto screen = std::make_shared<Activity>();
     screen->setIntent(std::make_shared<Intent>(
         nullptr, "test.Activity", TransitionVO{},
@@ -63,7 +68,11 @@ class ScreenSnapshotTest : public AppTest {
     screen->addChild(round);
     changing_ = filled(50, 50, 0xFF0000FF, 600, 1100);
     screen->addChild(changing_);
-    stage().addChild(screen);
+    if (holder != nullptr) {
+      holder->addChild(screen);
+    } else {
+      stage().addChild(screen);
+    }
     return screen;
   }
 
@@ -124,6 +133,111 @@ TEST_F(ScreenSnapshotTest, AScreenThatDoesNotCoverTheStageIsDrawnAsItIs) {
   }
   EXPECT_EQ(screen->numChildren(), pieces) << "no picture over a screen one sees through";
 }
+
+// The picture is copied from the stage's last frame when that frame shows the screen alone as
+// it would be drawn on its own; otherwise the screen is drawn afresh. Which of the two was
+// used shows in a piece changed after the last frame.
+struct SnapshotSource {
+  const char* name;
+  /// Changes the scene once the screen is in place, before the last frame.
+  std::function<void(platform::Stage&, platform::Container& holder)> arrange;
+  bool fromLastFrame;
+  /// The renderer that drew the last frame is gone by the time the picture is taken.
+  bool rendererGone = false;
+};
+
+void PrintTo(const SnapshotSource& source, std::ostream* out) { *out << source.name; }
+
+class ScreenSnapshotSourceTest : public ScreenSnapshotTest,
+                                 public ::testing::WithParamInterface<SnapshotSource> {};
+
+TEST_P(ScreenSnapshotSourceTest, CopiesTheLastFrameOnlyWhenItShowsTheScreenAsItIs) {
+  const SnapshotSource& source = GetParam();
+  auto holder = std::make_shared<platform::Container>();
+  stage().addChild(holder);
+  auto screen = leavingScreen(true, holder.get());
+  source.arrange(stage(), *holder);
+  platform::Surface last;
+  if (source.rendererGone) {
+    platform::Renderer gone;
+    last = gone.renderStage(stage(), kBackground).clone();
+  } else {
+    ASSERT_EQ(frame(), "");
+    last = incremental_.frame().clone();
+  }
+  changing_->surface().fillRect(platform::Rect{0, 0, 50, 50}, 0xFFFF0000);
+  changing_->invalidate();
+
+  const platform::BitmapPtr snapshot = ScreenSnapshot::take(*screen, kW, kH);
+  ASSERT_NE(snapshot, nullptr);
+  const platform::Surface& pixels = snapshot->surface();
+  ASSERT_EQ(pixels.width(), kW);
+  ASSERT_EQ(pixels.height(), kH);
+  if (source.fromLastFrame) {
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        ASSERT_EQ(pixels.getPixel(x, y), last.getPixel(x, y)) << "at " << x << "," << y;
+      }
+    }
+  } else {
+    EXPECT_EQ(pixels.getPixel(620, 1120), 0xFFFF0000u) << "drawn afresh, as the screen is now";
+    EXPECT_EQ(pixels.getPixel(5, 5), 0xFF446688u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, ScreenSnapshotSourceTest,
+    ::testing::Values(
+        SnapshotSource{"alone", [](platform::Stage&, platform::Container&) {}, true},
+        SnapshotSource{"under a hidden piece",
+                       [](platform::Stage& stage, platform::Container&) {
+                         auto over = filled(20, 20, 0xFFFFFFFF, 5, 5);
+                         over->setVisible(false);
+                         stage.addChild(over);
+                       },
+                       true},
+        SnapshotSource{"in a holder clipped to more than the stage",
+                       [](platform::Stage&, platform::Container& holder) {
+                         holder.setClipRect(platform::Rect{-10, -10, kW + 20, kH + 20});
+                       },
+                       true},
+        SnapshotSource{"under a piece that shows",
+                       [](platform::Stage& stage, platform::Container&) {
+                         stage.addChild(filled(20, 20, 0x80FFFFFF, 5, 5));
+                       },
+                       false},
+        SnapshotSource{"under a piece that shows in its holder",
+                       [](platform::Stage&, platform::Container& holder) {
+                         holder.addChild(filled(20, 20, 0xFFFFFFFF, 600, 20));
+                       },
+                       false},
+        SnapshotSource{"in a faded holder",
+                       [](platform::Stage&, platform::Container& holder) {
+                         holder.setAlpha(0.99);
+                       },
+                       false},
+        SnapshotSource{"in a tinted holder",
+                       [](platform::Stage&, platform::Container& holder) {
+                         holder.setTint(platform::Tint{0x00FF00, 0.01});
+                       },
+                       false},
+        SnapshotSource{"in a holder clipped to part of the stage",
+                       [](platform::Stage&, platform::Container& holder) {
+                         holder.setClipRect(platform::Rect{0, 0, kW, kH - 1});
+                       },
+                       false},
+        SnapshotSource{"in a moved holder",
+                       [](platform::Stage&, platform::Container& holder) { holder.setX(1); },
+                       false},
+        SnapshotSource{"after its renderer went", [](platform::Stage&, platform::Container&) {},
+                       false, true}),
+    [](const ::testing::TestParamInfo<SnapshotSource>& info) {
+      std::string name;
+      for (const char* c = info.param.name; *c != 0; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+      }
+      return name;
+    });
 
 }  // namespace
 }  // namespace pimora
