@@ -763,6 +763,10 @@ void BoardScreen::_layersManager_allImagesLoadCompletedHandler() {
   if (context == nullptr) return;
   _timeouts +=
       context->scheduler().setTimeout(kAfterLoadingDelayMs, [this] { _setupBoardAfterLoading(); });
+  // The stamp's preview is drawn in a frame of its own, not in the save's.
+  _timeouts += context->scheduler().nextFrame([this] {
+    if (_layersManager && !_layersManagerDisposed) _layersManager->preparePreviewStamp();
+  });
 }
 
 void BoardScreen::_setupBoardAfterLoading() {

@@ -514,17 +514,31 @@ void LayersManager::clearContent() {
 
 // --- Stamp, saving and restoring -----------------------------------------------------------
 
-platform::Surface LayersManager::makeStamp() {
+std::pair<int, int> LayersManager::_stampSize() const {
   const LayerPtr preview = layer(LayerName::PREVIEW);
-  if (!preview) return {};
+  if (!preview) return {0, 0};
   const double pw = preview->layerWidth() * preview->scaleX();
   const double ph = preview->layerHeight() * preview->scaleY();
-  if (!(pw > 0) || !(ph > 0)) return {};
+  if (!(pw > 0) || !(ph > 0)) return {0, 0};
   const double k = ScaleManager::contentScaleFactor();
   const double baseWidth = trunc(kStampBaseWidth * ScaleManager::iconWidthMultipler);
   const double baseHeight = baseWidth / pw * ph;
-  return _renderPicture(static_cast<int>(trunc(baseWidth * k)),
-                        static_cast<int>(trunc(baseHeight * k)), 0);
+  return {static_cast<int>(trunc(baseWidth * k)), static_cast<int>(trunc(baseHeight * k))};
+}
+
+platform::Surface LayersManager::makeStamp() {
+  const auto [width, height] = _stampSize();
+  if (width == 0 && height == 0) return {};
+  return _renderPicture(width, height, 0);
+}
+
+void LayersManager::preparePreviewStamp() {
+  const LayerPtr preview = layer(LayerName::PREVIEW);
+  const auto [width, height] = _stampSize();
+  if (!preview || width <= 0 || height <= 0) return;
+  const double pw = preview->layerWidth() * preview->scaleX();
+  _previewStamp.keep(*preview, _pictureMatrix(width / pw) * preview->localMatrix(), width,
+                     height);
 }
 
 platform::Surface LayersManager::makeSharePicture(int minWidth) {
@@ -542,14 +556,38 @@ platform::Surface LayersManager::_renderPicture(int width, int height, std::uint
   const LayerPtr preview = layer(LayerName::PREVIEW);
   if (!preview) return {};
   const double pw = preview->layerWidth() * preview->scaleX();
+  const platform::Matrix place = _pictureMatrix(pw > 0 ? width / pw : 0);
+  const auto& children = _layersCont->children();
+  // The preview drawn ahead stands for the bottom of a picture over nothing: the rest is
+  // drawn over it one child after another, as the container would draw them.
+  const bool drawnAsChildren = ground == 0 && pw > 0 && _layersCont->alpha() == 1 &&
+                               !_layersCont->tint() && !_layersCont->clipRect() &&
+                               !children.empty() && children.front() == preview;
+  std::optional<platform::Surface> kept;
+  if (drawnAsChildren) {
+    kept = _previewStamp.copyFor(*preview, place * preview->localMatrix(), width, height);
+  }
+  platform::Renderer renderer;
+  if (kept) {
+    platform::Surface picture = std::move(*kept);
+    for (std::size_t i = 1; i < children.size(); ++i) {
+      if (children[i]->visible()) {
+        renderer.renderNode(*children[i], picture, place * children[i]->localMatrix(), true);
+      }
+    }
+    return picture;
+  }
   platform::Surface picture = ground != 0 ? platform::Surface::filled(width, height, ground)
                                           : platform::Surface(width, height);
   if (picture.empty() || !(pw > 0)) return picture;
-  const double f = picture.width() / pw;
-  platform::Renderer renderer;
-  renderer.renderNode(*_layersCont, picture,
-                      platform::Matrix{f, 0, 0, f, -preview->x() * f, -preview->y() * f}, true);
+  renderer.renderNode(*_layersCont, picture, place, true);
   return picture;
+}
+
+platform::Matrix LayersManager::_pictureMatrix(double scale) const {
+  const LayerPtr preview = layer(LayerName::PREVIEW);
+  const platform::Point at = preview ? platform::Point{preview->x(), preview->y()} : platform::Point{};
+  return platform::Matrix{scale, 0, 0, scale, -at.x * scale, -at.y * scale};
 }
 
 void LayersManager::_filesManager_imageLoadedHandler(const std::string& layerName,
@@ -655,6 +693,7 @@ void LayersManager::dispose() {
   _stamps.clear();
   _preparedBuild.disconnect();
   _rasteriser.reset();
+  _previewStamp.clear();
   if (_slideTween) _slideTween->kill();
   if (_fadeTween) _fadeTween->kill();
   _activeLayer.reset();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/vo/ColorVO.h"
@@ -23,6 +24,7 @@
 #include "screens/boardScreen/opening/PictureLayout.h"
 #include "screens/boardScreen/opening/PictureRasteriser.h"
 #include "utils/view/AbstractSprite.h"
+#include "utils/view/KeptNodePicture.h"
 #include "utils/view/Layer.h"
 
 namespace pimora {
@@ -103,6 +105,9 @@ class LayersManager : public AbstractSprite {
   /// A new surface with what the layer container shows inside the preview's rectangle, 255
   /// design pixels wide, whatever the zoom and pan; empty without a preview.
   platform::Surface makeStamp();
+  /// Draws the preview at the stamp's size ahead and keeps it while the preview looks the same,
+  /// so that the stamp made when saving only draws the regions and blinks over it.
+  void preparePreviewStamp();
   /// The picture to share: what the layer container shows inside the preview's rectangle
   /// (glitter and blinks, nothing of the board's controls), at least `minWidth` pixels wide
   /// and never smaller than shown, over white; empty without a preview.
@@ -178,6 +183,10 @@ class LayersManager : public AbstractSprite {
   /// The layer container inside the preview's rectangle scaled into width x height pixels,
   /// over `ground` (0 for none); empty without a preview.
   platform::Surface _renderPicture(int width, int height, std::uint32_t ground);
+  /// The stamp's width x height, {0, 0} without a preview.
+  std::pair<int, int> _stampSize() const;
+  /// The layer container's matrix into a picture `scale` times the preview's shown size.
+  platform::Matrix _pictureMatrix(double scale) const;
   /// A point saved on the stage of the loaded manifest (in a band whose top was at
   /// savedOffsetY) on this stage (in a band whose top is at offsetY).
   platform::Point _fromSavedStage(platform::Point point, double savedOffsetY, double offsetY) const;
@@ -215,6 +224,8 @@ class LayersManager : public AbstractSprite {
   platform::Connection _allImagesSavedConnection;
   /// The stamp of the save under way, for the gallery once the save is in place.
   std::optional<platform::Surface> _pendingStamp;
+  /// The preview at the stamp's size (preparePreviewStamp).
+  KeptNodePicture _previewStamp;
   std::unique_ptr<platform::Signal<>> _onVectorContentConvertionCompleted;
   std::unique_ptr<platform::Signal<>> _onVectorContentFailed;
   std::unique_ptr<platform::Signal<>> _onAllImagesLoadCompleted;

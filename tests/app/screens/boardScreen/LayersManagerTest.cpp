@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -428,6 +429,70 @@ TEST_F(LayersManagerTest, TheStampIs255DesignPixelsWideWhateverTheZoomAndPan) {
   const std::uint32_t bar = after.getPixel(static_cast<int>(80 * 0.425), 200 * 0.425);
   EXPECT_GT((bar >> 16) & 0xFF, 200u);
   EXPECT_LT(bar & 0xFF, 60u);
+}
+
+int differingPixels(const Surface& a, const Surface& b) {
+  if (a.width() != b.width() || a.height() != b.height()) return -1;
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) differing += a.getPixel(x, y) != b.getPixel(x, y);
+  }
+  return differing;
+}
+
+TEST_F(LayersManagerTest, AStampFromThePreviewDrawnAheadEqualsOneDrawnWhole) {
+  const auto manager = board();
+  manager->setActiveLayer("1");
+  manager->fillLayerByColor({0xFF0000, 0x00FF00}, true);
+  manager->setActiveLayer("2", false);
+  manager->addParticle(Surface::filled(6, 6, 0x80FFFFFF), {470, 750});
+  zoom(1.5, {300, 700});
+  const Surface whole = manager->makeStamp();
+  manager->preparePreviewStamp();
+  const Surface fromAhead = manager->makeStamp();
+  EXPECT_EQ(differingPixels(whole, fromAhead), 0);
+
+  // Painting after the preview was drawn ahead shows in the stamp all the same.
+  manager->setActiveLayer("2");
+  manager->fillLayerByColor({0x0000FF}, false);
+  manager->preparePreviewStamp();
+  const Surface painted = manager->makeStamp();
+  EXPECT_GT(differingPixels(whole, painted), 0);
+  manager->preparePreviewStamp();
+  EXPECT_EQ(differingPixels(painted, manager->makeStamp()), 0);
+}
+
+TEST_F(LayersManagerTest, APreviewThatChangedAfterItWasDrawnAheadIsDrawnAgain) {
+  const auto manager = board();
+  const LayerPtr preview = manager->layer("preview");
+  ASSERT_NE(preview, nullptr);
+  struct Change {
+    const char* name;
+    std::function<void()> make;
+    std::function<void()> undo;
+  };
+  const std::vector<Change> changes = {
+      {"alpha", [&] { preview->setAlpha(0.4); },
+       [&] { preview->setAlpha(LayersManager::PREVIEW_ALPHA); }},
+      {"hidden", [&] { preview->setVisible(false); }, [&] { preview->setVisible(true); }},
+      {"drawing", [&] { preview->bkgnBmp()->setVisible(false); },
+       [&] { preview->bkgnBmp()->setVisible(true); }},
+      {"tint", [&] { preview->setTint(platform::Tint{0x00FF00, 0.5}); },
+       [&] { preview->setTint(std::nullopt); }},
+      {"zoom", [&] { zoom(2, {200, 600}); }, [&] { zoom(0.5, {200, 600}); }},
+  };
+  for (const Change& change : changes) {
+    const Surface before = manager->makeStamp();
+    change.make();
+    const Surface expected = manager->makeStamp();  // nothing kept: drawn whole
+    change.undo();
+    manager->preparePreviewStamp();
+    EXPECT_EQ(differingPixels(before, manager->makeStamp()), 0) << change.name;
+    change.make();
+    EXPECT_EQ(differingPixels(expected, manager->makeStamp()), 0) << change.name;
+    change.undo();
+    manager->preparePreviewStamp();
+  }
 }
 
 TEST_F(LayersManagerTest, SaveThenLoadGivesBackTheSamePixelsAndBlinks) {
