@@ -268,6 +268,9 @@ void Layer::_updatePulse() {
     _bkgnBmp->setTint(std::nullopt);
     return;
   }
+  // A hidden background would pulse unseen, changing the picture's drawing every frame:
+  // the pulse starts again when the region is selected.
+  if (!_selected) return;
   const std::uint32_t from = flashlightColor1 & 0xFFFFFF;
   const std::uint32_t to = flashlightColor2 & 0xFFFFFF;
   _bkgnBmp->setTint(platform::Tint{from, 1});

@@ -405,6 +405,26 @@ TEST_F(LayerTest, LightingPulsesBetweenTheTwoColoursTwoSecondsEachWay) {
   EXPECT_FALSE(region->bkgnBmp()->tint());
 }
 
+TEST_F(LayerTest, ADeselectedRegionStopsPulsingAndStartsAgainWhenSelected) {
+  const auto region = shapeLayer(kSquare, 100, 100);
+  region->flashlightColor1 = 0x102030;
+  region->flashlightColor2 = 0x90A0B0;
+  region->setSelected(true);
+  region->setLightedOn(true);
+  scheduler().runFor(500);
+  region->setSelected(false);
+  EXPECT_FALSE(region->bkgnBmp()->visible());
+  EXPECT_FALSE(region->flashLightTimeline()) << "nothing pulses behind a hidden background";
+  const std::uint64_t revision = region->snapshotRevision();
+  scheduler().runFor(1000);
+  EXPECT_EQ(region->revision(), revision) << "the region's drawing stays still";
+  region->setSelected(true);
+  EXPECT_TRUE(region->flashLightTimeline());
+  EXPECT_EQ(tintOf(*region), 0x102030u) << "the pulse starts again from the first colour";
+  scheduler().runFor(500);
+  expectColorNear(tintOf(*region), 0x304050);
+}
+
 TEST_F(LayerTest, WithTheBacklightTurnedOffSelectingAndLightingNeverTint) {
   LocalStorageManager::getInstance().setData(AppManager::TURN_OFF_THE_BACKLIGHT, true);
   const auto region = shapeLayer(kSquare, 100, 100);
