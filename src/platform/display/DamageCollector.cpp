@@ -5,9 +5,18 @@
 
 namespace pimora::platform {
 
+const DamageCollector::GroupChanges::Entry* DamageCollector::GroupChanges::find(
+    const DisplayObject& node) const {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (entries[i].node == &node) return &entries[i];
+  }
+  return nullptr;
+}
+
 void DamageCollector::collect(Stage& stage, const PixelRect& frame, DamageList& damage,
-                              bool afresh, Watch* watch) {
+                              bool afresh, Watch* watch, GroupChanges* groups) {
   if (watch && !watchFrom(stage, *watch)) watch = nullptr;
+  if (groups) groups->count = 0;
   // Clean flags everywhere, so that any change from now on bumps the revisions up to the
   // stage, past the records this walk makes.
   stage.snapshotRevision();
@@ -16,7 +25,12 @@ void DamageCollector::collect(Stage& stage, const PixelRect& frame, DamageList& 
     damage.add(frame);
     if (watch) watch->below.add(frame);
   } else {
-    visit(stage, stage.localMatrix(), frame, damage, watch);
+    visit(stage, stage.localMatrix(), frame, damage, Sinks{watch, groups});
+  }
+  // Nodes taken off report only to the stage: inside a group, their pixels changed too.
+  for (std::size_t i = 0; groups && i < groups->count; ++i) {
+    groups->entries[i].inside.add(stage.pendingDamage());
+    groups->entries[i].inside.add(stage.pendingDamageUnderBackdrop());
   }
   damage.add(stage.pendingDamage());
   if (watch) watch->below.add(stage.pendingDamageUnderBackdrop());
@@ -103,8 +117,9 @@ void DamageCollector::record(DisplayObject& node, const Matrix& m) {
 }
 
 PixelRect DamageCollector::visit(DisplayObject& node, const Matrix& m, const PixelRect& view,
-                                 DamageList& damage, Watch* watch) {
-  if (!watch || watch->passed || !watch->onChain(&node)) return compare(node, m, view, damage, watch);
+                                 DamageList& damage, const Sinks& sinks) {
+  Watch* watch = sinks.watch;
+  if (!watch || watch->passed || !watch->onChain(&node)) return compare(node, m, view, damage, sinks);
   auto pass = [&] {
     watch->passed = true;
     watch->below = damage;
@@ -112,13 +127,13 @@ PixelRect DamageCollector::visit(DisplayObject& node, const Matrix& m, const Pix
   // The node's own change is not under it; an ancestor's, looked at as a whole, counts as
   // under it.
   if (&node == watch->node) pass();
-  const PixelRect bounds = compare(node, m, view, damage, watch);
+  const PixelRect bounds = compare(node, m, view, damage, sinks);
   if (!watch->passed) pass();
   return bounds;
 }
 
 PixelRect DamageCollector::compare(DisplayObject& node, const Matrix& m, const PixelRect& view,
-                                   DamageList& damage, Watch* watch) {
+                                   DamageList& damage, const Sinks& sinks) {
   DrawRecord& r = node.drawRecord_;
   if (!node.visible() || node.alpha() <= 0) {
     if (r.drawn) damage.add(r.bounds);
@@ -126,6 +141,8 @@ PixelRect DamageCollector::compare(DisplayObject& node, const Matrix& m, const P
     return {};
   }
   const bool unchanged = r.revision == node.revision();
+  PixelRect grouped;
+  if (!unchanged && compareGroup(node, m, view, damage, sinks, grouped)) return grouped;
   // A subtree drawn through one surface (a cache or a group) is cut to its bounds and laid on
   // its own pixel grid: a change anywhere inside may touch every pixel of it.
   if (node.wholeChanged_ || !sameLook(node, m) || (!unchanged && drawnAsOne(node, m))) {
@@ -145,11 +162,46 @@ PixelRect DamageCollector::compare(DisplayObject& node, const Matrix& m, const P
   PixelRect bounds = area(node.drawnBounds(), m, inner);
   if (const Container* container = node.asContainer()) {
     for (const DisplayObjectPtr& child : container->children()) {
-      bounds = bounds.united(visit(*child, m * child->localMatrix(), inner, damage, watch));
+      bounds = bounds.united(visit(*child, m * child->localMatrix(), inner, damage, sinks));
     }
   }
   r.bounds = bounds;
   return bounds;
+}
+
+bool DamageCollector::compareGroup(DisplayObject& node, const Matrix& m, const PixelRect& view,
+                                   DamageList& damage, const Sinks& sinks, PixelRect& bounds) {
+  GroupChanges* groups = sinks.groups;
+  DrawRecord& r = node.drawRecord_;
+  if (!groups || groups->count == GroupChanges::kMaxGroups || !r.drawn || !r.grouped ||
+      !(r.matrix == m) || node.wholeChanged_ || !fadedAsGroup(node) || node.tint() ||
+      r.tintRgb || node.cacheAsBitmap()) {
+    return false;
+  }
+  // A soft clip is drawn inside the group; a rectangle one only cuts where it is put down.
+  const bool rectilinear = (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0);
+  if (node.clipRect() && (node.clipShape() == ClipShape::Ellipse || !rectilinear)) return false;
+  GroupChanges::Entry& entry = groups->entries[groups->count++];
+  entry.node = &node;
+  entry.since = r.revision;
+  entry.inside.clear();
+  const PixelRect before = r.bounds;
+  const PixelRect inner = clipView(node, m, view);
+  if (!node.changedArea_.empty()) entry.inside.add(area(node.changedArea_, m, inner));
+  record(node, m);
+  bounds = area(node.drawnBounds(), m, inner);
+  if (const Container* container = node.asContainer()) {
+    // Everything of the group counts as under a watched node inside it (its whole area is
+    // damaged): the walk inside is not watched.
+    const Sinks within{nullptr, groups};
+    for (const DisplayObjectPtr& child : container->children()) {
+      bounds = bounds.united(visit(*child, m * child->localMatrix(), inner, entry.inside, within));
+    }
+  }
+  r.bounds = bounds;
+  damage.add(before);
+  damage.add(bounds);
+  return true;
 }
 
 PixelRect DamageCollector::refresh(DisplayObject& node, const Matrix& m, const PixelRect& view) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/core/Geometry.h"
 #include "platform/display/DamageList.h"
@@ -38,6 +39,24 @@ class DamageCollector {
     bool onChain(const DisplayObject* n) const;
   };
 
+  /// What changed inside faded groups (subtrees drawn through one surface for their alpha)
+  /// that stayed in place: their surfaces can be drawn again there only. Fixed storage.
+  struct GroupChanges {
+    static constexpr std::size_t kMaxGroups = 8;
+    struct Entry {
+      const DisplayObject* node = nullptr;
+      /// The node's revision as last recorded: what its surface shows when it was brought up
+      /// to date in the last frame.
+      std::uint64_t since = 0;
+      /// The stage pixels that changed inside since then (nodes taken off included).
+      DamageList inside;
+    };
+    std::array<Entry, kMaxGroups> entries{};
+    std::size_t count = 0;
+    /// The node's entry of this frame, if any.
+    const Entry* find(const DisplayObject& node) const;
+  };
+
   /// Device pixels around a drawing that filtering and whole-pixel rounding may touch.
   static constexpr double kBleed = 2;
 
@@ -56,15 +75,27 @@ class DamageCollector {
   /// Adds the stage pixels to draw again to `damage` (inside `frame`) and records this frame;
   /// `afresh` records every node anew and damages the whole frame (a new frame surface).
   /// With a watch, also tells what of the damage lies under its node.
+  /// With `groups`, also tells what changed inside each faded group whose matrix stayed and
+  /// that has no tint or soft clip (its whole area is damaged all the same, as its alpha lies over
+  /// all of it; to a watch, all of it lies under a watched node inside).
   static void collect(Stage& stage, const PixelRect& frame, DamageList& damage, bool afresh,
-                      Watch* watch = nullptr);
+                      Watch* watch = nullptr, GroupChanges* groups = nullptr);
 
  private:
   /// Compares a node with its record; returns the node's stage pixels now.
+  /// What a walk of the stage reports besides the damage.
+  struct Sinks {
+    Watch* watch = nullptr;
+    GroupChanges* groups = nullptr;
+  };
   static PixelRect visit(DisplayObject& node, const Matrix& m, const PixelRect& view,
-                         DamageList& damage, Watch* watch);
+                         DamageList& damage, const Sinks& sinks);
   static PixelRect compare(DisplayObject& node, const Matrix& m, const PixelRect& view,
-                           DamageList& damage, Watch* watch);
+                           DamageList& damage, const Sinks& sinks);
+  /// A faded group that changed inside, in the same place: its children are compared into a
+  /// group entry, and its whole old and new areas damaged. False when it cannot be (no room).
+  static bool compareGroup(DisplayObject& node, const Matrix& m, const PixelRect& view,
+                           DamageList& damage, const Sinks& sinks, PixelRect& bounds);
   /// Readies the watch for a walk of the stage; false when its node is not on it.
   static bool watchFrom(Stage& stage, Watch& watch);
   /// Records the node and its subtree afresh; returns its stage pixels.

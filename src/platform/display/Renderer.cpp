@@ -83,8 +83,11 @@ struct DrawState {
   /// While drawing the stage into its frame: the damaged pixels; nodes whose recorded area
   /// misses them are skipped. Null inside caches and for renderNode.
   const DamageList* damage = nullptr;
-  /// Drawing goes straight into the stage's frame, under its damage clip.
+  /// Drawing goes straight into the stage's frame, under its damage clip (or into a group's
+  /// surface, under the pieces of it drawn again: see intoGroup).
   bool frameClip = false;
+  /// Drawing part of a group's surface again: frameClip then clips to that part's pieces.
+  bool intoGroup = false;
   bool smooth = true;
   /// The surface drawn into, when known. With exactClip, the clip is exactly pixelClip (and,
   /// under frameClip, the damage) and everything goes into the target through pixman, without
@@ -210,6 +213,14 @@ struct Renderer::Impl {
   std::uint64_t frameNumber = 0;
   std::uint64_t surfacesMade = 0;
   std::uint64_t groupsBuilt = 0;
+  std::uint64_t groupsPatched = 0;
+  /// What changed inside faded groups this frame (from the damage collector).
+  DamageCollector::GroupChanges groupChanges;
+  /// The part of a group drawn again, in its surface's pixels, as a list and as pieces.
+  DamageList groupDamage;
+  DisjointRects groupPieces;
+  /// A group is being drawn again in part (groups inside it are then built whole).
+  bool patching = false;
   std::uint64_t backdropsReused = 0;
   std::uint64_t backdropsBuilt = 0;
   /// Groups are drawn again every frame (whole-frame redraw: nothing is taken from before).
@@ -295,7 +306,7 @@ struct Renderer::Impl {
             double alpha) {
     if (!node.visible() || node.alpha() <= 0) return;
     if (phase != Phase::All && !admit(node)) return;
-    if (node.keepsBackdrop() && state.frameClip) backdrop.offer(node);
+    if (node.keepsBackdrop() && state.frameClip && !state.intoGroup) backdrop.offer(node);
     if (state.damage && node.drawRecord_.drawn &&
         !state.damage->intersects(node.drawRecord_.bounds)) {
       return;
@@ -584,9 +595,69 @@ struct Renderer::Impl {
                        !(group.inner == Matrix::translation(-extent.x, -extent.y) * m) ||
                        group.extent.width != extent.width || group.extent.height != extent.height ||
                        !sameTint || (rebuildGroupsEveryFrame && group.builtFrame != frameNumber);
-    if (stale && !buildGroup(group, node, m, extent, tint, state.smooth, body)) return;
+    if (stale) {
+      // Changed inside only, in the same place: drawn again where it changed.
+      const DamageCollector::GroupChanges::Entry* change =
+          group.valid && !stalePlace(group, m, extent, tint) && phase == Phase::All && !patching
+              ? groupChanges.find(node)
+              : nullptr;
+      if (change && change->since == group.revision) {
+        patchGroup(group, node, m, extent, change->inside, state.smooth, body);
+      } else if (!buildGroup(group, node, m, extent, tint, state.smooth, body)) {
+        return;
+      }
+    }
     group.extent = extent;
     putDown(cr, group.surface, extent, state, alpha);
+  }
+
+  /// The group's surface was drawn for another matrix, size or tint (or is to be drawn whole
+  /// every frame).
+  bool stalePlace(const Group& group, const Matrix& m, const PixelRect& extent,
+                  const Tint* tint) const {
+    return tint || group.tint || rebuildGroupsEveryFrame ||
+           !(group.inner == Matrix::translation(-extent.x, -extent.y) * m) ||
+           group.extent.width != extent.width || group.extent.height != extent.height;
+  }
+
+  /// Draws the group's surface again inside `changed` (stage pixels) only, over what it held:
+  /// the same pixels as drawing it whole, as in the frame's own damage.
+  template <typename Body>
+  void patchGroup(Group& group, DisplayObject& node, const Matrix& m, const PixelRect& extent,
+                  const DamageList& changed, bool smooth, Body body) {
+    const PixelRect area{0, 0, extent.width, extent.height};
+    groupDamage.clear();
+    for (const PixelRect& r : changed) {
+      groupDamage.add(PixelRect{r.x - extent.x, r.y - extent.y, r.width, r.height}.intersected(area));
+    }
+    const std::uint64_t revision = node.snapshotRevision();
+    if (!groupDamage.empty()) {
+      ++groupsPatched;
+      groupPieces.assign(groupDamage);
+      group.surface.flush();
+      for (const PixelRect& piece : groupPieces) {
+        pixman_fill(group.surface.row(0), group.surface.stride() / 4, 32, piece.x, piece.y,
+                    piece.width, piece.height, 0);
+      }
+      group.surface.markDirty();
+      DrawState inner = wholeTarget(group.surface, smooth);
+      inner.clip = groupPieces.boundingBox().toRect();
+      inner.damage = &changed;
+      inner.frameClip = true;
+      inner.intoGroup = true;
+      const DisjointRects* outer = framePieces;
+      framePieces = &groupPieces;
+      patching = true;
+      cairo_t* gc = group.context.get();
+      cairo_save(gc);
+      body(gc, Matrix::translation(-extent.x, -extent.y) * m, inner);
+      cairo_restore(gc);
+      patching = false;
+      framePieces = outer;
+      group.surface.flush();
+    }
+    group.revision = revision;
+    group.builtFrame = frameNumber;
   }
 
   template <typename Body>
@@ -996,6 +1067,7 @@ Renderer::~Renderer() { impl_->releaseFrame(); }
 
 std::uint64_t Renderer::surfacesMade() const { return impl_->surfacesMade; }
 std::uint64_t Renderer::groupsBuilt() const { return impl_->groupsBuilt; }
+std::uint64_t Renderer::groupsPatched() const { return impl_->groupsPatched; }
 std::uint64_t Renderer::backdropsReused() const { return impl_->backdropsReused; }
 std::uint64_t Renderer::backdropsBuilt() const { return impl_->backdropsBuilt; }
 
@@ -1023,11 +1095,13 @@ const Surface& Renderer::renderStage(Stage& stage, std::uint32_t background) {
   damage_.setBounds(whole);
   std::shared_ptr<DisplayObject> hot;
   if (fullRedraw_) {
+    impl_->groupChanges.count = 0;
     damage_.add(whole);
   } else {
     hot = impl_->backdrop.candidate();
     impl_->watch.node = hot.get();
-    DamageCollector::collect(stage, whole, damage_, !recordsValid_, hot ? &impl_->watch : nullptr);
+    DamageCollector::collect(stage, whole, damage_, !recordsValid_, hot ? &impl_->watch : nullptr,
+                             &impl_->groupChanges);
     recordsValid_ = true;
   }
   if (damage_.empty()) return frame_;

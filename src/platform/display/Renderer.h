@@ -33,7 +33,8 @@ class Stage;
 ///   turned clip, is drawn as a group: a surface of device pixels kept per node
 ///   and drawn again only when the node, its tint, the size of its visible extent
 ///   or its matrix into that extent changed (a group moved by whole pixels keeps
-///   its pixels).
+///   its pixels). A faded group without tint or soft clip that only changed inside is
+///   drawn again where it changed, bit for bit as if drawn whole.
 /// - Under a child that covers the drawn area with opaque pixels on whole pixels
 ///   (see OpaqueCover), the node's content and earlier children are left out;
 ///   in the stage's frame, under one covering a side of it they are drawn only
@@ -79,6 +80,8 @@ class Renderer {
   std::uint64_t surfacesMade() const;
   /// Times a group surface was drawn afresh.
   std::uint64_t groupsBuilt() const;
+  /// Times a group surface was drawn again only where something inside it changed.
+  std::uint64_t groupsPatched() const;
   /// Frames drawn from a node up over the pixels kept under it, and times those were drawn
   /// anew (see DisplayObject::keepsBackdrop).
   std::uint64_t backdropsReused() const;

@@ -204,6 +204,7 @@ TEST(IncrementalRenderTest, RandomChangesDrawTheSameFramesAsWholeRedraws) {
   constexpr int kSeeds = 60;
   constexpr int kSteps = 200;
   std::uint64_t backdropsReused = 0;
+  std::uint64_t groupsPatched = 0;
   for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
     Twins twins;
     TreeMutator mutator(*twins.stage, seed);
@@ -221,9 +222,42 @@ TEST(IncrementalRenderTest, RandomChangesDrawTheSameFramesAsWholeRedraws) {
                                 << ", changes so far: " << history;
     }
     backdropsReused += twins.incremental.backdropsReused();
+    groupsPatched += twins.incremental.groupsPatched();
   }
-  // The runs went through frames drawn over kept backdrops too.
+  // The runs went through frames drawn over kept backdrops, and groups drawn again in part.
   EXPECT_GT(backdropsReused, 0u);
+  EXPECT_GT(groupsPatched, 0u);
+}
+
+TEST(IncrementalRenderTest, RandomChangesInsideAFadingGroupDrawTheSameFramesAsWholeRedraws) {
+  // A picture fading in while what is inside it keeps changing: its group is drawn again
+  // where it changed, and every frame must still equal the whole redraw.
+  constexpr int kSeeds = 40;
+  constexpr int kSteps = 150;
+  std::uint64_t patched = 0;
+  for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
+    Twins twins;
+    TreeMutator mutator(*twins.stage, seed);
+    auto fading = box("fading");
+    twins.stage->addChild(mutator.makeNode());
+    twins.stage->addChild(fading);
+    for (int i = 0; i < 6; ++i) fading->addChild(mutator.makeNode());
+    fading->setAlpha(0.2);
+    ASSERT_EQ(twins.compare(), "") << "seed " << seed << ", first frame";
+    std::string history;
+    for (int step = 0; step < kSteps; ++step) {
+      history += mutator.step() + "; ";
+      pulse(*fading, step);
+      if (fading->alpha() > 0 && fading->alpha() < 1) {
+        fading->setAlpha(0.2 + 0.7 * static_cast<double>(step % 40) / 40);
+      }
+      const std::string difference = twins.compare();
+      ASSERT_EQ(difference, "") << "seed " << seed << ", frame " << step + 1
+                                << ", changes so far: " << history;
+    }
+    patched += twins.incremental.groupsPatched();
+  }
+  EXPECT_GT(patched, static_cast<std::uint64_t>(kSeeds));
 }
 
 TEST(IncrementalRenderTest, AFrameWithoutChangesDrawsNothing) {
@@ -337,10 +371,49 @@ TEST(IncrementalRenderTest, GroupsAreKeptUntilTheyChangeAndReuseTheirSurfaces) {
   EXPECT_EQ(allocations.count(), 0u);
   EXPECT_EQ(twins.incremental.groupsBuilt(), built + 10);
   EXPECT_EQ(twins.incremental.surfacesMade(), surfaces);
-  // A change inside the faded picture draws its group again.
+  // A change inside the faded picture draws its group again where it changed.
+  const std::uint64_t patched = twins.incremental.groupsPatched();
   b->setX(6);
   ASSERT_EQ(twins.compare(), "");
+  EXPECT_EQ(twins.incremental.groupsBuilt(), built + 10);
+  EXPECT_EQ(twins.incremental.groupsPatched(), patched + 1);
+  // Moved by a fraction of a pixel, it is drawn again whole.
+  faded->setX(0.5);
+  ASSERT_EQ(twins.compare(), "");
   EXPECT_EQ(twins.incremental.groupsBuilt(), built + 11);
+}
+
+TEST(IncrementalRenderTest, WhatLeavesAFadedGroupInPlaceLeavesNothingBehind) {
+  // A piece inside a faded picture, away from its edges, goes: the picture is drawn again
+  // there only, and the piece's old pixels must go with it.
+  struct Leaving {
+    const char* name;
+    std::function<void(Container& picture, DisplayObject& piece)> apply;
+  };
+  const std::vector<Leaving> ways = {
+      {"taken off", [](Container& picture, DisplayObject& piece) { picture.removeChild(&piece); }},
+      {"hidden", [](Container&, DisplayObject& piece) { piece.setVisible(false); }},
+      {"put under the ground",
+       [](Container& picture, DisplayObject& piece) { picture.setChildIndex(&piece, 0); }},
+      {"moved", [](Container&, DisplayObject& piece) { piece.setPosition(30, 20); }},
+  };
+  for (const Leaving& way : ways) {
+    Twins twins;
+    auto picture = box("picture");
+    picture->addChild(solid("ground", 40, 30, 0xFF00FF00));
+    auto piece = solid("piece", 6, 6, 0xFFFF0000);
+    piece->setPosition(10, 10);
+    picture->addChild(piece);
+    picture->addChild(solid("corner", 4, 4, 0x800000FF));
+    picture->setAlpha(0.5);
+    twins.stage->addChild(picture);
+    ASSERT_EQ(twins.compare(), "") << way.name;
+    const std::uint64_t patched = twins.incremental.groupsPatched();
+    way.apply(*picture, *piece);
+    picture->setAlpha(0.6);
+    EXPECT_EQ(twins.compare(), "") << way.name;
+    EXPECT_EQ(twins.incremental.groupsPatched(), patched + 1) << way.name;
+  }
 }
 
 /// Takes presses over the whole stage and draws nothing.
