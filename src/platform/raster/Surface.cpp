@@ -170,14 +170,18 @@ void Surface::clear() {
   markDirty();
 }
 
-Surface Surface::clone() const {
-  Surface copy(width_, height_);
-  if (!surface_ || !copy.surface_) return copy;
-  flush();
+void Surface::copyPixelsFrom(const Surface& other) {
+  if (!surface_ || !other.surface_ || other.width_ != width_ || other.height_ != height_) return;
+  other.flush();
   // Row by row: an adopted surface may have a wider stride than a fresh one.
   const std::size_t bytes = static_cast<std::size_t>(width_) * 4;
-  for (int y = 0; y < height_; ++y) std::memcpy(copy.row(y), row(y), bytes);
-  copy.markDirty();
+  for (int y = 0; y < height_; ++y) std::memcpy(row(y), other.row(y), bytes);
+  markDirty();
+}
+
+Surface Surface::clone() const {
+  Surface copy(width_, height_);
+  copy.copyPixelsFrom(*this);
   return copy;
 }
 

@@ -67,6 +67,8 @@ class Surface {
   void fillRect(const Rect& rect, std::uint32_t argb);
   /// Sets every pixel to transparent.
   void clear();
+  /// Copies the pixels of a surface of the same size into this one (nothing otherwise).
+  void copyPixelsFrom(const Surface& other);
   /// A deep copy.
   Surface clone() const;
 

@@ -72,6 +72,10 @@ void Activity::doTransitionOut() {
     return;
   }
   _leaving = vo.time > 0 && endX != x();
+  if (_leaving && vo.delay > 0 && !_snapshot && coversStage()) {
+    _snapshotPixels = std::make_unique<SnapshotPixels>(
+        context->scheduler(), ScaleManager::stageWidth(), ScaleManager::stageHeight());
+  }
   std::weak_ptr<platform::DisplayObject> weak = weak_from_this();
   platform::TweenOptions options;
   options.delay = vo.delay;
@@ -98,7 +102,10 @@ void Activity::setTweenValue(platform::TweenProperty property, double value) {
 void Activity::_coverWithSnapshot() {
   // The leaving screen takes no input and slides away as it looks now: one picture of it is
   // put down each frame instead of all of its pieces (what still moves inside it is hidden).
-  _snapshot = ScreenSnapshot::take(*this, ScaleManager::stageWidth(), ScaleManager::stageHeight());
+  platform::Surface ahead = _snapshotPixels ? _snapshotPixels->take() : platform::Surface();
+  _snapshotPixels.reset();
+  _snapshot = ScreenSnapshot::take(*this, ScaleManager::stageWidth(), ScaleManager::stageHeight(),
+                                   std::move(ahead));
   if (_snapshot) addChild(_snapshot);
 }
 
@@ -132,6 +139,7 @@ void Activity::dispose() {
   // The picture's pixels go with the screen, also when something still holds the screen.
   if (_snapshot) _snapshot->releasePixels();
   _snapshot.reset();
+  _snapshotPixels.reset();
 }
 
 void Activity::_transitionInCompleteHandler() {

@@ -6,6 +6,7 @@
 #include "platform/display/Bitmap.h"
 #include "utils/view/AbstractSprite.h"
 #include "utils/view/IActivity.h"
+#include "utils/view/SnapshotPixels.h"
 
 namespace pimora {
 
@@ -65,6 +66,8 @@ class Activity : public AbstractSprite, public IActivity {
   /// Sliding away (an out-transition that moves).
   bool _leaving = false;
   platform::BitmapPtr _snapshot;
+  /// The picture's pixels, made while the slide waits for its delay.
+  std::unique_ptr<SnapshotPixels> _snapshotPixels;
   /// The screen hideUntilUncovered keeps hidden.
   std::weak_ptr<platform::DisplayObject> _covered;
   void _uncover();

@@ -1,5 +1,7 @@
 #include "utils/view/ScreenSnapshot.h"
 
+#include <utility>
+
 #include "platform/display/Container.h"
 #include "platform/display/OpaqueCover.h"
 #include "platform/display/Renderer.h"
@@ -58,19 +60,25 @@ std::shared_ptr<const platform::Surface> frameShowing(const platform::DisplayObj
 
 }  // namespace
 
-platform::BitmapPtr ScreenSnapshot::take(platform::DisplayObject& screen, int width, int height) {
+platform::BitmapPtr ScreenSnapshot::take(platform::DisplayObject& screen, int width, int height,
+                                         platform::Surface into) {
   if (width <= 0 || height <= 0) return nullptr;
   const platform::Matrix place =
       screen.parent() ? screen.parent()->concatenatedMatrix() : platform::Matrix{};
   if (!(place.a == 1 && place.b == 0 && place.c == 0 && place.d == 1)) return nullptr;
   const platform::PixelRect whole{0, 0, width, height};
   if (!platform::OpaqueCover().ofBody(screen, platform::Matrix{}).contains(whole)) return nullptr;
-  platform::Surface pixels;
+  const bool given = into.width() == width && into.height() == height;
+  platform::Surface pixels = given ? std::move(into) : platform::Surface();
   if (const auto frame = frameShowing(screen, width, height)) {
     // The screen covers the frame alone: the frame already is its picture.
-    pixels = frame->clone();
+    if (given) {
+      pixels.copyPixelsFrom(*frame);
+    } else {
+      pixels = frame->clone();
+    }
   } else {
-    pixels = platform::Surface(width, height);
+    if (!given) pixels = platform::Surface(width, height);
     if (pixels.empty()) return nullptr;
     platform::Renderer renderer;
     renderer.renderNode(screen, pixels, platform::Matrix{});

@@ -12,7 +12,9 @@ class ScreenSnapshot {
   /// lay on top of it: declared opaque, so that what lies under it is left out. Null when the
   /// screen does not cover all of those pixels opaque (a picture over it would not hide it),
   /// or when it is not drawn one stage pixel per device pixel.
-  static platform::BitmapPtr take(platform::DisplayObject& screen, int width, int height);
+  /// `into`, when of that size, receives the picture instead of new pixels (SnapshotPixels).
+  static platform::BitmapPtr take(platform::DisplayObject& screen, int width, int height,
+                                  platform::Surface into = {});
 };
 
 }  // namespace pimora

@@ -1,11 +1,15 @@
 // A screen sliding away is drawn from a picture of itself, exactly as it looked.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/support/AppTestSupport.h"
 #include "platform/anim/Ease.h"
@@ -14,6 +18,7 @@
 #include "platform/display/Renderer.h"
 #include "utils/view/Activity.h"
 #include "utils/view/ScreenSnapshot.h"
+#include "utils/view/SnapshotPixels.h"
 #include "utils/view/content/Intent.h"
 
 namespace pimora {
@@ -28,6 +33,16 @@ platform::BitmapPtr filled(int w, int h, std::uint32_t argb, double x = 0, doubl
   auto b = std::make_shared<platform::Bitmap>(platform::Surface::filled(w, h, argb));
   b->setPosition(x, y);
   return b;
+}
+
+/// The first pixel (of the stage's size) where two surfaces differ, if any.
+std::string firstDifference(const platform::Surface& a, const platform::Surface& b) {
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      if (a.getPixel(x, y) != b.getPixel(x, y)) return std::to_string(x) + "," + std::to_string(y);
+    }
+  }
+  return {};
 }
 
 class ScreenSnapshotTest : public AppTest {
@@ -46,11 +61,12 @@ class ScreenSnapshotTest : public AppTest {
   /// A screen leaving to the right in a second: an opaque background (when `opaque`) under a
   /// faded group of two pieces, a round-clipped picture and a bitmap that keeps changing.
   /// It goes into `holder` when given, else onto the stage.
-  std::shared_ptr<Activity> leavingScreen(bool opaque, platform::Container* holder = nullptr) {
+  std::shared_ptr<Activity> leavingScreen(bool opaque, platform::Container* holder = nullptr,
+                                          double delay = 0) {
     auto screen = std::make_shared<Activity>();
     screen->setIntent(std::make_shared<Intent>(
         nullptr, "test.Activity", TransitionVO{},
-        TransitionVO(TransitionDirection::LEFT_TO_RIGHT, platform::eases::quintInOut)));
+        TransitionVO(TransitionDirection::LEFT_TO_RIGHT, platform::eases::quintInOut, 1, delay)));
     auto bkgn = filled(kW, kH, opaque ? 0xFF446688 : 0xC0446688);
     bkgn->setOpaque(opaque);
     screen->addChild(bkgn);
@@ -80,15 +96,11 @@ class ScreenSnapshotTest : public AppTest {
   std::string frame() {
     const platform::Surface& a = incremental_.renderStage(stage(), kBackground);
     const platform::Surface& b = whole_.renderStage(stage(), kBackground);
-    for (int y = 0; y < kH; ++y) {
-      for (int x = 0; x < kW; ++x) {
-        if (a.getPixel(x, y) != b.getPixel(x, y)) {
-          return std::to_string(x) + "," + std::to_string(y);
-        }
-      }
-    }
-    return {};
+    return firstDifference(a, b);
   }
+
+  /// Slides a screen away after `delay` seconds, checking every frame.
+  void slideAway(double delay);
 
   testing::TempDir assets_;
   platform::Renderer incremental_;
@@ -96,14 +108,22 @@ class ScreenSnapshotTest : public AppTest {
   platform::BitmapPtr changing_;
 };
 
-TEST_F(ScreenSnapshotTest, ALeavingScreenSlidesAwayAsItLookedAndEveryFrameIsExact) {
-  auto screen = leavingScreen(true);
+void ScreenSnapshotTest::slideAway(double delay) {
+  auto screen = leavingScreen(true, nullptr, delay);
   ASSERT_EQ(frame(), "");
   const platform::Surface looked = incremental_.frame().clone();
   const std::size_t pieces = screen->numChildren();
   screen->doTransitionOut();
-  for (int n = 1; screen->parent() && n <= 70; ++n) {
+  // The frames that pass wholly before the slide starts.
+  const int still = static_cast<int>(delay * 60 + 0.5) - 1;
+  for (int n = 1; screen->parent() && n <= 70 + still; ++n) {
     scheduler().runFor(1000.0 / 60);
+    if (n <= still) {
+      // Waiting to move, it is drawn as it is.
+      ASSERT_EQ(frame(), "") << "frame " << n;
+      ASSERT_EQ(screen->numChildren(), pieces) << "frame " << n;
+      continue;
+    }
     // What still changes inside the leaving screen no longer shows.
     changing_->surface().fillRect(platform::Rect{0, 0, 50, 50}, 0xFF000000u | n * 3);
     changing_->invalidate();
@@ -122,6 +142,14 @@ TEST_F(ScreenSnapshotTest, ALeavingScreenSlidesAwayAsItLookedAndEveryFrameIsExac
   EXPECT_EQ(screen->parent(), nullptr) << "gone at the end of the slide";
 }
 
+TEST_F(ScreenSnapshotTest, ALeavingScreenSlidesAwayAsItLookedAndEveryFrameIsExact) {
+  // At once, and after a delay (the picture's pixels are then made while it waits).
+  for (const double delay : {0.0, 0.1}) {
+    SCOPED_TRACE(delay);
+    slideAway(delay);
+  }
+}
+
 TEST_F(ScreenSnapshotTest, AScreenThatDoesNotCoverTheStageIsDrawnAsItIs) {
   auto screen = leavingScreen(false);
   ASSERT_EQ(frame(), "");
@@ -132,6 +160,51 @@ TEST_F(ScreenSnapshotTest, AScreenThatDoesNotCoverTheStageIsDrawnAsItIs) {
     ASSERT_EQ(frame(), "") << "frame " << n;
   }
   EXPECT_EQ(screen->numChildren(), pieces) << "no picture over a screen one sees through";
+}
+
+TEST_F(ScreenSnapshotTest, PixelsMadeAheadComeIntoMemoryOverFramesAndStayTransparent) {
+  SnapshotPixels ahead(scheduler(), kW, kH, 4);
+  for (int n = 1; n <= 3; ++n) {
+    scheduler().runFor(1000.0 / 60);
+    EXPECT_FALSE(ahead.ready()) << "frame " << n;
+  }
+  scheduler().runFor(1000.0 / 60);
+  ASSERT_TRUE(ahead.ready());
+  platform::Surface pixels = ahead.take();
+  ASSERT_EQ(pixels.width(), kW);
+  ASSERT_EQ(pixels.height(), kH);
+  // Every page of it is in memory now.
+  const long page = sysconf(_SC_PAGESIZE);
+  const auto begin = reinterpret_cast<std::uintptr_t>(pixels.row(0)) / page * page;
+  const auto end = reinterpret_cast<std::uintptr_t>(pixels.row(kH - 1) + kW);
+  std::vector<unsigned char> resident((end - begin + page - 1) / page);
+  ASSERT_EQ(mincore(reinterpret_cast<void*>(begin), end - begin, resident.data()), 0);
+  for (std::size_t i = 0; i < resident.size(); ++i) ASSERT_TRUE(resident[i] & 1) << "page " << i;
+  for (int y = 0; y < kH; y += 7) {
+    for (int x = 0; x < kW; x += 5) ASSERT_EQ(pixels.getPixel(x, y), 0u) << x << "," << y;
+  }
+  EXPECT_TRUE(ahead.take().empty()) << "handed over once";
+  // Gone before it is ready, it leaves nothing behind to run.
+  { SnapshotPixels dropped(scheduler(), kW, kH, 4); }
+  scheduler().runFor(100);
+}
+
+TEST_F(ScreenSnapshotTest, APictureGoesIntoPixelsMadeAheadOfTheirSize) {
+  auto screen = leavingScreen(true);
+  ASSERT_EQ(frame(), "");
+  const platform::Surface last = incremental_.frame().clone();
+  platform::Surface ahead(kW, kH);
+  const std::uint32_t* given = ahead.row(0);
+  const platform::BitmapPtr picture = ScreenSnapshot::take(*screen, kW, kH, std::move(ahead));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->surface().row(0), given);
+  EXPECT_EQ(firstDifference(picture->surface(), last), "");
+  // Pixels of another size are left: the picture gets its own.
+  const platform::BitmapPtr other =
+      ScreenSnapshot::take(*screen, kW, kH, platform::Surface(kW, kH - 1));
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->surface().height(), kH);
+  EXPECT_EQ(firstDifference(other->surface(), last), "");
 }
 
 // The picture is copied from the stage's last frame when that frame shows the screen alone as
