@@ -30,7 +30,7 @@ class HomeScreen : public Screen {
   static constexpr double RESTORE_DELAY_MS = 10;
   static constexpr double RATE_DELAY_MS = 1000;
   /// Pieces of art drawn ahead per frame while the screen is kept hidden.
-  static constexpr int WARM_UP_PIECES_PER_FRAME = 2;
+  static constexpr int WARM_UP_PIECES_PER_FRAME = 4;
   static constexpr const char* BOARD_SCREEN = "screens.boardScreen.BoardScreen";
   static constexpr const char* SETTINGS_SCREEN = "screens.settingsScreen.SettingsScreen";
   static constexpr const char* PAYLOAD = "payload";
