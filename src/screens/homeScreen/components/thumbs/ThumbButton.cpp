@@ -39,8 +39,7 @@ ThumbButton::ThumbButton(ContentVOPtr contentVO, unsigned imageWidth, std::strin
       _imageWidth(imageWidth),
       _fileStampName(std::move(fileStampName)),
       _circleBmp(std::make_shared<platform::SharedBitmap>()),
-      _previewBmp(std::make_shared<platform::SharedBitmap>()),
-      _imageHolder(std::make_shared<platform::Container>()) {}
+      _previewBmp(std::make_shared<platform::SharedBitmap>()) {}
 
 ThumbButton::~ThumbButton() = default;
 
@@ -110,8 +109,7 @@ void ThumbButton::_init() {
   // round whatever the shape of its stamp or preview.
   const double ri = imageRadius();
   _previewBmp->setPosition(-ri, -ri);
-  _imageHolder->addChild(_previewBmp);
-  addChild(_imageHolder);
+  addChild(_previewBmp);
   if (_contentVO && hasTag(*_contentVO, ContentManager::COMING_NEXT)) {
     setMouseEnabled(false);
     setMouseChildren(false);

@@ -99,7 +99,6 @@ class ThumbButton : public AbstractSprite {
   /// The image cut to the circle inside the disc.
   platform::SharedBitmapPtr _previewBmp;
   std::shared_ptr<const platform::Surface> _image;
-  platform::ContainerPtr _imageHolder;
   platform::ClipPtr _badge;
   platform::BitmapPtr _deleteButton;
   platform::Connection _deleteConnection;
