@@ -18,6 +18,7 @@
 //   reads the board's own art for the first time, and has no saved work yet).
 // - BM_TransitionFrame: each frame of the hand-over from the board (a painted picture) to
 //   the gallery with its real thumbnails, or from a tap in the gallery to the board slid in.
+//   gallery_build_ms is the longest of the frames in which the gallery was built.
 //
 // Frame times are CPU time of the benchmark's thread; p50_ms, p99_ms and worst_ms are over
 // every timed frame of the run.
@@ -218,14 +219,17 @@ struct GalleryWithWork {
     }
     return session->boardPaintable();
   }
-  /// Goes back from the board and runs until the gallery has slid in.
-  bool back(std::vector<double>* frames = nullptr) {
+  /// Goes back from the board and runs until the gallery has slid in; `buildMs` gets the
+  /// longest of this and its earlier values and the frame that built the gallery.
+  bool back(std::vector<double>* frames = nullptr, double* buildMs = nullptr) {
     const auto board = session->board();
     if (!board) return false;
     board->back();
     for (int i = 0; i < 1200 && !(session->gallery() && session->settled()); ++i) {
+      const bool built = session->gallery() != nullptr;
       const double ms = session->frame();
       if (frames) frames->push_back(ms);
+      if (buildMs && !built && session->gallery()) *buildMs = std::max(*buildMs, ms);
     }
     return session->gallery() && session->settled();
   }
@@ -268,6 +272,7 @@ void BM_TransitionFrame(benchmark::State& state, HandOver direction, int width, 
   if (!scene.session || scene.picture.empty() || !scene.session->gallery()) return;
   std::vector<double> frames;
   std::vector<double> handOver;
+  double galleryBuildMs = 0;
   for (auto _ : state) {
     // One iteration is one whole hand-over; its time is the hand-over's mean frame.
     handOver.clear();
@@ -285,7 +290,7 @@ void BM_TransitionFrame(benchmark::State& state, HandOver direction, int width, 
       state.PauseTiming();
       ok = scene.open();
       state.ResumeTiming();
-      ok = ok && scene.back(&handOver);
+      ok = ok && scene.back(&handOver, &galleryBuildMs);
     }
     if (!ok || handOver.empty()) {
       state.SkipWithError("the hand-over did not finish");
@@ -306,6 +311,7 @@ void BM_TransitionFrame(benchmark::State& state, HandOver direction, int width, 
     }
   }
   reportFrames(state, frames);
+  if (direction == HandOver::BoardToGallery) state.counters["gallery_build_ms"] = galleryBuildMs;
 }
 
 BENCHMARK_CAPTURE(BM_FrameCopyReference, 720x1280, 720, 1280)->Unit(benchmark::kMillisecond);

@@ -14,6 +14,9 @@ class SvgDocument;
 /// A leaf that draws SVG elements through librsvg. The drawing is kept as a
 /// bitmap made at the scale the node was last shown at and made again when
 /// that scale changes by more than a tenth, so it stays crisp when zoomed.
+/// Nodes drawing the same elements of the same document in the same place at
+/// the same scale (the badges of a gallery's thumbnails) share one bitmap,
+/// drawn by the first of them, for as long as any of them keeps it.
 class VectorNode : public DisplayObject {
  public:
   /// Draws the elements with `ids` (in order) of `document`; `localToDocument`
@@ -25,7 +28,7 @@ class VectorNode : public DisplayObject {
   /// The scale the kept bitmap was drawn at; 0 when there is none.
   double renderedScale() const { return scale_; }
   /// The kept bitmap (empty before the first draw).
-  const Surface& surface() const { return surface_; }
+  const Surface& surface() const;
   /// Drops the kept bitmap; the next draw makes it again.
   void releasePixels();
 
@@ -47,7 +50,7 @@ class VectorNode : public DisplayObject {
   /// Document coordinates to local ones.
   Matrix documentToLocal_;
   Rect bounds_;
-  Surface surface_;
+  std::shared_ptr<const Surface> surface_;
   Rect dest_;
   double scale_ = 0;
 };

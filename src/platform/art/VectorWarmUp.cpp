@@ -6,24 +6,17 @@
 #include "platform/core/Scheduler.h"
 #include "platform/display/Container.h"
 #include "platform/display/DisplayObject.h"
+#include "platform/display/Stage.h"
 
 namespace pimora::platform {
 
-namespace {
-
-/// Shown when drawn now: on the stage, and neither it nor an ancestor hidden or transparent.
-bool showable(const DisplayObject& node) {
-  if (node.stage() == nullptr) return false;
-  for (const DisplayObject* n = &node; n != nullptr; n = n->parent()) {
-    if (!n->visible() || n->alpha() <= 0) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-VectorWarmUp::VectorWarmUp(Scheduler& scheduler, const DisplayObject& root, int nodesPerFrame)
+VectorWarmUp::VectorWarmUp(Scheduler& scheduler, const DisplayObject& root, int nodesPerFrame,
+                           bool whileRootHidden)
     : scheduler_(scheduler), nodesPerFrame_(std::max(1, nodesPerFrame)) {
+  if (whileRootHidden) {
+    warmsHiddenRoot_ = true;
+    hiddenRoot_ = root.weak_from_this();
+  }
   collect(root);
   askForNextFrame();
 }
@@ -53,7 +46,29 @@ void VectorWarmUp::collect(const DisplayObject& node) {
   }
 }
 
+bool VectorWarmUp::showable(const DisplayObject& node) const {
+  const Stage* stage = node.stage();
+  if (stage == nullptr) return false;
+  const std::shared_ptr<const DisplayObject> hidden = hiddenRoot_.lock();
+  for (const DisplayObject* n = &node; n != nullptr; n = n->parent()) {
+    if (n->alpha() <= 0 || (!n->visible() && n != hidden.get())) return false;
+  }
+  if (!hidden) return true;
+  // Under a hidden root, what lies off the stage is left for the renderer to draw if it ever
+  // comes into view.
+  const Rect onStage = node.getBounds(stage);
+  return onStage.right() > 0 && onStage.bottom() > 0 && onStage.x < stage->stageWidth() &&
+         onStage.y < stage->stageHeight();
+}
+
 void VectorWarmUp::drawNext() {
+  if (warmsHiddenRoot_) {
+    const std::shared_ptr<const DisplayObject> hidden = hiddenRoot_.lock();
+    if (!hidden || hidden->visible()) {
+      stop();
+      return;
+    }
+  }
   int drawn = 0;
   while (drawn < nodesPerFrame_ && next_ < nodes_.size()) {
     const std::shared_ptr<VectorNode> node = nodes_[next_++].lock();

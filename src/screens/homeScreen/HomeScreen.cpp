@@ -107,6 +107,7 @@ void HomeScreen::_init() {
     });
   }
 
+  _warmUpWhileHidden();
   Screen::_init();
   FirebaseManager::currentScreen = FirebaseManager::HOME_SCREEN;
 }
@@ -143,14 +144,30 @@ void HomeScreen::_restore(const HomePayloadVO& payload) {
   }
   _thumbsManager->verticalScroller()->scrollTo(
       platform::Point{0, std::trunc(payload.thumbsScrollerYPos)}, 0);
+  _warmUpWhileHidden();
+}
+
+void HomeScreen::_warmUpWhileHidden() {
+  platform::Context* context = stage() ? stage()->context() : nullptr;
+  if (!context || visible()) return;
+  if (_vectorWarmUp) {
+    // The restore added thumbnails and showed the tab's other frame: looked for again
+    // (what is drawn already is passed over).
+    _vectorWarmUp->add(*this);
+  } else {
+    _vectorWarmUp = std::make_unique<platform::VectorWarmUp>(context->scheduler(), *this,
+                                                             WARM_UP_PIECES_PER_FRAME, true);
+  }
 }
 
 void HomeScreen::_tab_selectedHandler(ToggleButton& tab) {
   const std::string& name = tab.name();
+  // The strip built with the screen is kept when it lists these tags already untouched (a
+  // restore selects the tab it was built for).
   if (name == ContentManager::TAG_ALL) {
-    _tagList->setDataProvider(_stripTags());
+    _tagList->listTags(_stripTags());
   } else {
-    _tagList->setDataProvider(std::vector<std::string>{name});
+    _tagList->listTags(std::vector<std::string>{name});
   }
   _tagList->setSelectedIndex(0, true, true, 0);
   _listTag(name);
@@ -294,6 +311,7 @@ void HomeScreen::_transitionInCompleteHandler() {
 
 void HomeScreen::dispose() {
   _lastClickedThumb = nullptr;
+  _vectorWarmUp.reset();
   Screen::dispose();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/vo/HomePayloadVO.h"
+#include "platform/art/VectorWarmUp.h"
 #include "platform/display/Clip.h"
 #include "screens/homeScreen/components/tabBar/TabBar.h"
 #include "screens/homeScreen/components/tags/TagsHorizontalList.h"
@@ -28,6 +29,8 @@ class HomeScreen : public Screen {
   /// Delay of the restore from a payload, in ms, and of the rating prompt.
   static constexpr double RESTORE_DELAY_MS = 10;
   static constexpr double RATE_DELAY_MS = 1000;
+  /// Pieces of art drawn ahead per frame while the screen is kept hidden.
+  static constexpr int WARM_UP_PIECES_PER_FRAME = 4;
   static constexpr const char* BOARD_SCREEN = "screens.boardScreen.BoardScreen";
   static constexpr const char* SETTINGS_SCREEN = "screens.settingsScreen.SettingsScreen";
   static constexpr const char* PAYLOAD = "payload";
@@ -70,12 +73,17 @@ class HomeScreen : public Screen {
   void _swipeHandler(platform::GestureEvent& event);
   void _restore(const HomePayloadVO& payload);
   std::shared_ptr<Intent> _makeIntent(const char* target, const HomePayloadVO& payload);
+  /// While the screen is kept hidden under the one leaving, its art (bars, tab icons, the
+  /// thumbnails' badges) is drawn ahead a few pieces a frame, so that the frames in which it
+  /// comes into view only put it down.
+  void _warmUpWhileHidden();
 
   std::shared_ptr<ThumbsManager> _thumbsManager;
   std::shared_ptr<TagsHorizontalList> _tagList;
   std::shared_ptr<TabBar> _tabBar;
   platform::ClipPtr _upperBar;
   platform::ClipPtr _lowerBar;
+  std::unique_ptr<platform::VectorWarmUp> _vectorWarmUp;
   ThumbButton* _lastClickedThumb = nullptr;
   bool _isScreenLocked = false;
 };

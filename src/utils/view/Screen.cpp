@@ -60,7 +60,17 @@ void Screen::dispose() {
 
 void Screen::_init() {
   _addMask();
-  _drawBkgn();
+  platform::Context* context = stage() ? stage()->context() : nullptr;
+  if (context && !visible()) {
+    // Set up hidden under the screen leaving (which waits before it moves away and uncovers
+    // this one): the copy of the background goes into the next frame, out of the frame that
+    // builds the screen.
+    _connections += context->scheduler().nextFrame([this] {
+      if (!disposed()) _drawBkgn();
+    });
+  } else {
+    _drawBkgn();
+  }
   Activity::_init();
 }
 

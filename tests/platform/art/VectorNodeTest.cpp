@@ -80,5 +80,30 @@ TEST(VectorNode, HugeScalesAreCappedAndEmptyInputDrawsNothing) {
   EXPECT_TRUE(node.renderContent(1).surface);
 }
 
+TEST(VectorNode, NodesDrawingTheSameShareOneBitmapWhileAnyKeepsIt) {
+  const auto doc = offsetDocument();
+  VectorNode first(doc, {"moved"}, Matrix{});
+  VectorNode second(doc, {"moved"}, Matrix{});
+  VectorNode elsewhere(doc, {"moved"}, Matrix::translation(5, 0));
+  VectorNode other(doc, {"moved", "nowhere"}, Matrix{});
+  const Surface* drawn = first.renderContent(2).surface;
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(second.renderContent(2).surface, drawn) << "drawn once for both";
+  EXPECT_NE(second.renderContent(3).surface, drawn) << "another scale, another bitmap";
+  EXPECT_EQ(first.renderContent(2).surface, drawn);
+  EXPECT_NE(elsewhere.renderContent(2).surface, drawn);
+  EXPECT_NE(other.renderContent(2).surface, drawn);
+
+  // What one node lets go, the others keep.
+  VectorNode third(doc, {"moved"}, Matrix{});
+  EXPECT_EQ(third.renderContent(2).surface, drawn);
+  first.releasePixels();
+  EXPECT_TRUE(first.surface().empty());
+  EXPECT_EQ(third.surface().getPixel(10, 10), 0xFFFF0000u);
+  third.releasePixels();
+  EXPECT_FALSE(third.renderContent(2).surface->empty()) << "drawn again once nobody kept it";
+  EXPECT_EQ(third.surface().getPixel(10, 10), 0xFFFF0000u);
+}
+
 }  // namespace
 }  // namespace pimora::platform

@@ -93,5 +93,41 @@ TEST_F(VectorWarmUpTest, NodesGoneOrOffTheStageAreLeftNodesAddedLaterOnlyWhenAsk
   EXPECT_EQ(scheduler_.pendingTimers(), 0U);
 }
 
+TEST_F(VectorWarmUpTest, AHiddenScreenIsWarmedUpOnTheStageOnlyAndUntilItShows) {
+  const auto onStage = node();
+  const auto hiddenInside = node();
+  const auto below = node();
+  const auto later = node();
+  screen_->addChild(onStage);
+  hiddenInside->setVisible(false);
+  screen_->addChild(hiddenInside);
+  below->setY(150);  // at twice the size, below the 200 px stage
+  screen_->addChild(below);
+  screen_->addChild(later);
+  screen_->setVisible(false);  // kept hidden under a screen that leaves
+
+  VectorWarmUp plain(scheduler_, *screen_, 4);
+  VectorWarmUp whileHidden(scheduler_, *screen_, 1, true);
+  scheduler_.step(16);
+  EXPECT_TRUE(plain.done()) << "without the option a hidden screen is passed over";
+  EXPECT_DOUBLE_EQ(onStage->renderedScale(), 2) << "drawn at the scale it will show at";
+  EXPECT_EQ(later->renderedScale(), 0);
+  scheduler_.step(16);
+  EXPECT_EQ(hiddenInside->renderedScale(), 0) << "a node hidden in the screen stays undrawn";
+  EXPECT_EQ(below->renderedScale(), 0) << "off the stage: left for the renderer";
+  EXPECT_DOUBLE_EQ(later->renderedScale(), 2);
+  EXPECT_TRUE(whileHidden.done());
+
+  // Once the screen shows, the renderer draws what comes into view: the warm-up stops.
+  const auto added = node();
+  screen_->addChild(added);
+  whileHidden.add(*screen_);
+  screen_->setVisible(true);
+  scheduler_.step(16);
+  EXPECT_EQ(added->renderedScale(), 0);
+  EXPECT_TRUE(whileHidden.done());
+  EXPECT_EQ(scheduler_.pendingTimers(), 0U);
+}
+
 }  // namespace
 }  // namespace pimora::platform

@@ -10,6 +10,7 @@
 #include "app/support/TestScreen.h"
 #include "app/utils/managers/anes/FakeServices.h"
 #include "model/enum/References.h"
+#include "platform/art/VectorNode.h"
 #include "platform/services/DesktopDeviceApplication.h"
 #include "screens/homeScreen/HomeScreen.h"
 #include "utils/managers/anes/AppAneManager.h"
@@ -58,16 +59,19 @@ class HomeScreenTest : public testing::GalleryTest {
     settle();
     return home;
   }
-  /// A home screen coming back from `from` with the payload it received.
-  std::shared_ptr<HomeScreen> comeBack(const std::shared_ptr<testing::TestScreen>& from) {
+  /// A home screen coming back from `from` with the payload it received, just set up.
+  std::shared_ptr<HomeScreen> startComingBack(const std::shared_ptr<testing::TestScreen>& from) {
     auto intent = std::make_shared<Intent>(
         from.get(), "screens.homeScreen.HomeScreen",
         TransitionVO(TransitionDirection::NONE, platform::eases::linear, 0, 0, 0),
         TransitionVO(TransitionDirection::LEFT_TO_RIGHT, platform::eases::quintInOut, 1, 0.1));
     intent->addExtraData("payload", HomePayloadVO::fromObject(*from->payloadAtSetUp));
     ScreensManager::getInstance().startActivity(intent);
-    auto home =
-        std::dynamic_pointer_cast<HomeScreen>(ScreensManager::getInstance().activeActivity());
+    return std::dynamic_pointer_cast<HomeScreen>(ScreensManager::getInstance().activeActivity());
+  }
+  /// The same, once `from` has slid away.
+  std::shared_ptr<HomeScreen> comeBack(const std::shared_ptr<testing::TestScreen>& from) {
+    auto home = startComingBack(from);
     settle(2000);
     return home;
   }
@@ -324,6 +328,64 @@ TEST_F(HomeScreenTest, ADisplayCutoutReplacesTheTopMarginOfTheStrip) {
   // The tags sit at the strip's bottom, below the cutout.
   const auto& tag = home->tagList()->tags()[0];
   EXPECT_DOUBLE_EQ(tag->y() + tag->height(), 70 + 64 - 15);
+}
+
+/// The vector nodes under `root` that show on the stage once `root` does.
+void showingVectorNodes(const platform::DisplayObject& node, const platform::DisplayObject& root,
+                        std::vector<std::shared_ptr<platform::VectorNode>>& out) {
+  const platform::Container* container = node.asContainer();
+  if (!container) return;
+  for (const auto& child : container->children()) {
+    if (!child->visible() || child->alpha() <= 0) continue;
+    if (auto vector = std::dynamic_pointer_cast<platform::VectorNode>(child)) {
+      const platform::Rect r = vector->getBounds(child->stage());
+      if (r.right() > 0 && r.bottom() > 0 && r.x < 720 && r.y < 1280) out.push_back(vector);
+    }
+    showingVectorNodes(*child, root, out);
+  }
+}
+
+TEST_F(HomeScreenTest, AGalleryBackFromItsPayloadBuildsItsStripOnceAndShowsAsItWasLeft) {
+  for (const int tag : {-1, 6}) {
+    SCOPED_TRACE(tag);
+    auto home = firstHome();
+    if (tag >= 0) home->tagList()->setSelectedIndex(tag, false, true, 0);
+    home->thumbsManager()->setScrollPosition(-40);
+    settle(500);
+    const platform::Surface left = frame().clone();
+    tapTab(*home, "settings");
+    ASSERT_NE(settings, nullptr);
+    settle(2000);
+
+    auto back = startComingBack(settings);
+    ASSERT_NE(back, nullptr);
+    const std::vector<TagButtonPtr> builtWithTheScreen = back->tagList()->tags();
+    ASSERT_FALSE(builtWithTheScreen.empty());
+    EXPECT_FALSE(back->visible()) << "kept hidden under the settings while they cover it";
+
+    // By the frame in which the settings uncover it, its art on the stage is drawn already.
+    int hiddenFrames = 0;
+    for (; hiddenFrames < 120 && !back->visible(); ++hiddenFrames) {
+      scheduler().step(1000.0 / 60);
+      if (back->visible()) break;
+      frame();
+    }
+    ASSERT_TRUE(back->visible());
+    std::vector<std::shared_ptr<platform::VectorNode>> art;
+    showingVectorNodes(*back, *back, art);
+    EXPECT_GT(art.size(), 6u) << "bars, tab icons and badges";
+    for (const auto& node : art) EXPECT_GT(node->renderedScale(), 0) << node->ids().front();
+
+    settle(2000);
+    EXPECT_TRUE(back->tagList()->tags() == builtWithTheScreen) << "the strip is built once";
+    EXPECT_EQ(back->tagList()->selectedIndex(), tag);
+    const platform::Surface& shown = frame();
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        differing += shown.getPixel(x, y) != left.getPixel(x, y);
+    EXPECT_EQ(differing, 0) << "the gallery looks as it was left";
+  }
 }
 
 TEST_F(HomeScreenTest, GalleryFrame) {

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/screens/boardScreen/components/ToolsTestSupport.h"
+#include "platform/display/Renderer.h"
+#include "platform/display/SharedBitmap.h"
 #include "screens/homeScreen/components/tags/TagButton.h"
+#include "screens/homeScreen/components/tags/TagLabels.h"
 #include "screens/homeScreen/components/tags/TagsHorizontalList.h"
+#include "utils/view/TextHelper.h"
 
 namespace pimora {
 namespace {
@@ -139,6 +144,90 @@ TEST_F(TagsHorizontalListTest, ATapEndingADragSelectsNothingAndARebuildClearsThe
   EXPECT_EQ(list->selectedIndex(), -1);
   EXPECT_FALSE(list->tags()[0]->checked());
   EXPECT_DOUBLE_EQ(list->tags()[0]->x(), 50);
+}
+
+TEST_F(TagsHorizontalListTest, ListingTheTagsShownUntouchedKeepsThemAndAnyChangeBuildsAnew) {
+  struct Case {
+    const char* what;
+    std::function<void(TagsHorizontalList&)> touch;
+    std::vector<std::string> names;
+    bool kept;
+  };
+  const std::vector<std::string> shorter(kNames.begin(), kNames.end() - 1);
+  const Case cases[] = {
+      {"untouched, the same names", [](TagsHorizontalList&) {}, kNames, true},
+      {"other names", [](TagsHorizontalList&) {}, shorter, false},
+      {"a tag highlighted", [](TagsHorizontalList& l) { l.setSelectedIndex(0, true, true, 0); },
+       kNames, false},
+      {"a tag selected", [](TagsHorizontalList& l) { l.setSelectedIndex(2, false, true, 0); },
+       kNames, false},
+      {"a tag turning back to aqua",
+       [](TagsHorizontalList& l) {
+         l.setSelectedIndex(0, true, true, 0);
+         l.clearState();
+       },
+       kNames, false},
+      {"the row scrolled",
+       [](TagsHorizontalList& l) {
+         l.scroller()->scrollTo({-100, 0});
+       },
+       kNames, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto list = strip(kNames);
+    const std::vector<TagButtonPtr> before = list->tags();
+    c.touch(*list);
+    list->listTags(c.names);
+    const auto& after = list->tags();
+    ASSERT_EQ(after.size(), c.names.size());
+    EXPECT_EQ(after.front() == before.front(), c.kept);
+    // Kept or built anew, the strip shows the names fresh: none checked, all aqua, at the start.
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      EXPECT_EQ(after[i]->tagName(), c.names[i]);
+      EXPECT_TRUE(after[i]->unselectedAtRest()) << c.names[i];
+    }
+    EXPECT_EQ(list->selectedIndex(), -1);
+    EXPECT_DOUBLE_EQ(list->scroller()->contentContainer()->x(), 0);
+    EXPECT_DOUBLE_EQ(after[1]->x(), 50 + after[0]->width() + 80);
+    stage().removeChild(list.get());
+  }
+}
+
+TEST_F(TagsHorizontalListTest, EachTagTextIsDrawnOnceAndShowsTheTextFieldsPixels) {
+  setUpTools(720, 1280);
+  TagLabels::clear();
+  const auto first = TagLabels::label("animals", TagButton::FONT_SIZE);
+  const auto again = TagLabels::label("animals", TagButton::FONT_SIZE);
+  const auto larger = TagLabels::label("animals", 2 * TagButton::FONT_SIZE);
+  const auto field = TextHelper::getTextField("animals", TagButton::FONT_SIZE);
+  ASSERT_TRUE(first && again && larger && field);
+  auto pixels = [](const platform::Container& label) {
+    return std::dynamic_pointer_cast<platform::SharedBitmap>(label.getChildAt(0))->surface();
+  };
+  ASSERT_TRUE(pixels(*first));
+  EXPECT_EQ(pixels(*first), pixels(*again)) << "one drawing for every strip";
+  EXPECT_NE(pixels(*first), pixels(*larger));
+  EXPECT_EQ(first->getBounds(), field->getBounds());
+
+  // Both drawn side by side, the kept text and a text field made now give the same frame.
+  auto frameOf = [this](const platform::DisplayObjectPtr& node) {
+    auto holder = std::make_shared<platform::Container>();
+    holder->setPosition(100, 100);
+    holder->addChild(node);
+    stage().addChild(holder);
+    platform::Renderer renderer;
+    platform::Surface frame = renderer.renderStage(stage()).clone();
+    stage().removeChild(holder.get());
+    return frame;
+  };
+  const platform::Surface kept = frameOf(again);
+  const platform::Surface made = frameOf(field);
+  ASSERT_EQ(kept.width(), made.width());
+  int differing = 0;
+  for (int y = 80; y < 200; ++y)
+    for (int x = 80; x < 400; ++x) differing += kept.getPixel(x, y) != made.getPixel(x, y);
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

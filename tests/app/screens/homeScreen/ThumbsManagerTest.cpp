@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/screens/homeScreen/GalleryTestSupport.h"
+#include "platform/display/SharedBitmap.h"
 #include "platform/services/DesktopDeviceApplication.h"
+#include "screens/homeScreen/components/thumbs/RoundThumbImages.h"
 #include "screens/homeScreen/components/thumbs/ThumbButton.h"
 #include "screens/homeScreen/components/thumbs/ThumbsManager.h"
 
@@ -296,6 +298,87 @@ TEST_F(ThumbsManagerTest, GalleryFrameShowsDiscsImagesAndTheBadge) {
            0xFFFFFF) != ThumbButton::CIRCLE_COLOR)
         ++painted;
   EXPECT_GT(painted, 20);
+}
+
+/// A picture that is not square, with detail up to its edges.
+std::shared_ptr<platform::Surface> stripedImage(int width, int height) {
+  auto image = std::make_shared<platform::Surface>(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      image->setPixel(x, y, ((x / 7 + y / 5) % 2 ? 0xFFE04080u : 0xFF20A0F0u) ^ (x * y % 256));
+  return image;
+}
+
+TEST_F(ThumbsManagerTest, AThumbnailShowsItsImageCutAsAnEllipticClipOfItWouldShow) {
+  auto manager = grid(1080, 2340);
+  auto records = firstOf(1);
+  records[0]->isNew = false;
+  const auto image = stripedImage(383, 301);
+  ContentManager::generatedIconsMap()[records[0]->name] = image;
+  RoundThumbImages::clear();
+  manager->setupContent(records);
+  settle();
+  const auto& thumb = manager->thumbs()[0];
+  ASSERT_EQ(thumb->image(), image);
+  const platform::Surface shown = frame().clone();
+
+  // The thumbnail as drawn by clipping the image itself, in the same place.
+  const double r = ThumbButton::circleRadius(), ri = ThumbButton::imageRadius();
+  auto clipped = std::make_shared<platform::Container>();
+  auto disc = std::make_shared<platform::SharedBitmap>(ThumbButton::circle());
+  disc->setPosition(-r, -r);
+  clipped->addChild(disc);
+  auto holder = std::make_shared<platform::Container>();
+  holder->setClipRect(platform::Rect{-ri, -ri, 2 * ri, 2 * ri});
+  holder->setClipShape(platform::ClipShape::Ellipse);
+  auto picture = std::make_shared<platform::SharedBitmap>(image);
+  picture->setPosition(-std::floor(image->width() / 2.0), -std::floor(image->height() / 2.0));
+  holder->addChild(picture);
+  clipped->addChild(holder);
+  clipped->setCacheAsBitmap(true);
+  const platform::Point at = thumb->localToGlobal({0, 0});
+  clipped->setPosition(at.x, at.y);
+  manager->setVisible(false);
+  stage().addChild(clipped);
+  const platform::Surface& expected = frame();
+
+  int differing = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      differing += shown.getPixel(x, y) != expected.getPixel(x, y);
+  EXPECT_EQ(differing, 0);
+  EXPECT_NE(shown.getPixel(static_cast<int>(at.x), static_cast<int>(at.y)), 0xFF000000u);
+}
+
+TEST_F(ThumbsManagerTest, EachImageIsCutOnceWhileItLivesAndOnlyTheLastFewAreKept) {
+  setUpGallery();
+  RoundThumbImages::clear();
+  const auto image = stripedImage(90, 60);
+  const auto cut = RoundThumbImages::of(image, 20);
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(cut->width(), 40);
+  EXPECT_EQ(cut->height(), 40);
+  EXPECT_EQ(cut->getPixel(0, 0), 0u) << "outside the circle";
+  EXPECT_EQ(cut->getPixel(20, 20), image->getPixel(45, 30)) << "the image's middle in the middle";
+  EXPECT_EQ(RoundThumbImages::of(image, 20), cut) << "cut once";
+  EXPECT_NE(RoundThumbImages::of(image, 25), cut) << "another circle, another cut";
+  EXPECT_EQ(RoundThumbImages::of(nullptr, 20), nullptr);
+  EXPECT_EQ(RoundThumbImages::of(image, 0), nullptr);
+
+  // Past the limit the least recently used go; an image gone takes its cut with it.
+  std::vector<std::shared_ptr<platform::Surface>> images;
+  for (std::size_t i = 0; i < RoundThumbImages::KEPT; ++i) {
+    images.push_back(stripedImage(30, 30));
+    RoundThumbImages::of(images.back(), 10);
+  }
+  EXPECT_EQ(RoundThumbImages::keptCount(), RoundThumbImages::KEPT);
+  const auto again = RoundThumbImages::of(image, 20);
+  EXPECT_NE(again, cut) << "it was the least recently used: cut anew";
+  EXPECT_EQ(RoundThumbImages::of(image, 20), again);
+  images.clear();
+  const auto another = stripedImage(30, 30);
+  RoundThumbImages::of(another, 10);
+  EXPECT_EQ(RoundThumbImages::keptCount(), 2u) << "only the cuts of the images still held";
 }
 
 }  // namespace

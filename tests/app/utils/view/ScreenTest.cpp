@@ -137,6 +137,31 @@ TEST_F(ScreenTest, DisposalReleasesTheBackgroundAndTheSignals) {
   EXPECT_EQ(late, 0);
 }
 
+TEST_F(ScreenTest, AScreenSetUpHiddenPutsItsBackgroundDownInTheNextFrame) {
+  testing::writeBackgroundPiece(assets_.path(), 720, 1280);
+  makeContext(720, 1280, assets_.path());
+  ScaleManager::setupScaleManager(720, 1280);
+  auto hidden = std::make_shared<TestScreen>();
+  hidden->setVisible(false);  // as under a screen that leaves
+  stage().addChild(hidden);
+  EXPECT_EQ(hidden->background(), nullptr) << "not in the frame that sets the screen up";
+  context().scheduler().step(1000.0 / 60);
+  ASSERT_NE(hidden->background(), nullptr);
+  EXPECT_EQ(hidden->getChildAt(0), hidden->background());
+  EXPECT_TRUE(hidden->background()->opaque());
+  hidden->setVisible(true);
+  platform::Renderer renderer;
+  EXPECT_EQ(renderer.renderStage(stage(), 0xFF000000).getPixel(360, 640), kPieceColor);
+
+  // A screen gone before that frame draws nothing.
+  auto gone = std::make_shared<TestScreen>();
+  gone->setVisible(false);
+  stage().addChild(gone);
+  stage().removeChild(gone.get());
+  context().scheduler().step(1000.0 / 60);
+  EXPECT_EQ(gone->background(), nullptr);
+}
+
 TEST_F(ScreenTest, AMissingBackgroundPieceLeavesTheScreenEmpty) {
   makeContext(720, 1280, assets_.path());  // no Bkgn.svg written
   auto screen = std::make_shared<TestScreen>();

@@ -7,8 +7,8 @@
 #include "platform/anim/TweenEngine.h"
 #include "platform/app/Context.h"
 #include "platform/display/Stage.h"
+#include "screens/homeScreen/components/tags/TagLabels.h"
 #include "utils/managers/LanguageManager.h"
-#include "utils/view/TextHelper.h"
 
 namespace pimora {
 namespace {
@@ -28,7 +28,7 @@ TagButton::TagButton(std::string tagName) : AbstractSwitch(false), _tagName(std:
 TagButton::~TagButton() = default;
 
 void TagButton::_init() {
-  if (auto text = TextHelper::getTextField(LanguageManager::getCopy(_tagName), FONT_SIZE)) {
+  if (auto text = TagLabels::label(LanguageManager::getCopy(_tagName), FONT_SIZE)) {
     addChild(text);
   }
   AbstractSwitch::_init();
@@ -42,6 +42,11 @@ void TagButton::setChecked(bool value, bool noNotification, bool noSound) {
     _signalOnChanged->dispatch(*this, value, value, noSound);
     _notifyingAfterClick = false;
   }
+}
+
+bool TagButton::unselectedAtRest() const {
+  const bool turning = _tintTween && _tintTween->active();
+  return !_checked && !turning && tint() && tint()->rgb == UNSELECTED_COLOR;
 }
 
 void TagButton::_tintTo(std::uint32_t rgb) {

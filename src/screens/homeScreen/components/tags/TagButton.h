@@ -30,6 +30,8 @@ class TagButton : public AbstractSwitch {
   bool notifyingAfterClick() const { return _notifyingAfterClick; }
   /// The colour the tag shows or is turning to.
   std::uint32_t targetColor() const { return _targetColor; }
+  /// Unchecked and shown aqua, with no colour change under way: as a tag just made.
+  bool unselectedAtRest() const;
   void dispose() override;
 
  protected:

@@ -50,6 +50,21 @@ void TagsHorizontalList::_build() {
   }
 }
 
+void TagsHorizontalList::listTags(const std::vector<std::string>& names) {
+  if (_showsFresh(names)) return;
+  setDataProvider(names);
+}
+
+bool TagsHorizontalList::_showsFresh(const std::vector<std::string>& names) const {
+  if (!onStage() || _selectedTagBtn || names.size() != _tags.size()) return false;
+  if (_createdTagsComplete != static_cast<int>(_tags.size())) return false;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (_tags[i]->tagName() != names[i] || !_tags[i]->unselectedAtRest()) return false;
+  }
+  const platform::ContainerPtr& row = _scroller->contentContainer();
+  return !_scroller->isScrolling() && row->x() == 0 && row->y() == 0;
+}
+
 void TagsHorizontalList::_tag_creationCompleteHandler() {
   ++_createdTagsComplete;
   if (_createdTagsComplete == static_cast<int>(_tags.size()) && onStage()) _layout();

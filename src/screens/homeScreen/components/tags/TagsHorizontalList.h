@@ -23,6 +23,10 @@ class TagsHorizontalList : public AbstractList {
   explicit TagsHorizontalList(int height);
   ~TagsHorizontalList() override;
 
+  /// Lists these tags. A strip that lists exactly them already, laid out, with none checked
+  /// or changing colour and its row at rest at the start, is kept as it is: building it again
+  /// would show the same. Otherwise the strip is built anew (setDataProvider).
+  void listTags(const std::vector<std::string>& names);
   /// The strip height given at construction.
   int stripHeight() const { return _height; }
   /// Highlights (noNotification) or selects the tag at `position` and scrolls the strip over
@@ -49,6 +53,8 @@ class TagsHorizontalList : public AbstractList {
   void _tag_creationCompleteHandler();
   void _tag_changedHandler(AbstractSwitch& tag, bool checked, int state, bool noSound);
   void _layout();
+  /// The strip shows `names` as a fresh build of them would.
+  bool _showsFresh(const std::vector<std::string>& names) const;
 
   int _height;
   int _width;

@@ -8,6 +8,7 @@
 
 #include "platform/app/Context.h"
 #include "platform/display/Stage.h"
+#include "screens/homeScreen/components/thumbs/RoundThumbImages.h"
 #include "utils/managers/ContentManager.h"
 #include "utils/managers/FilesManager.h"
 #include "utils/managers/ScaleManager.h"
@@ -38,8 +39,7 @@ ThumbButton::ThumbButton(ContentVOPtr contentVO, unsigned imageWidth, std::strin
       _imageWidth(imageWidth),
       _fileStampName(std::move(fileStampName)),
       _circleBmp(std::make_shared<platform::SharedBitmap>()),
-      _previewBmp(std::make_shared<platform::SharedBitmap>()),
-      _imageHolder(std::make_shared<platform::Container>()) {}
+      _previewBmp(std::make_shared<platform::SharedBitmap>()) {}
 
 ThumbButton::~ThumbButton() = default;
 
@@ -105,13 +105,11 @@ void ThumbButton::_init() {
   _circleBmp->setPosition(-static_cast<double>(r), -static_cast<double>(r));
   addChild(_circleBmp);
   _previewBmp->setSmoothing(true);
-  // The picture is cut to a circle inside the disc, so every thumbnail is round whatever
-  // the shape of its stamp or preview.
+  // The picture is shown cut to a circle inside the disc (see _show), so every thumbnail is
+  // round whatever the shape of its stamp or preview.
   const double ri = imageRadius();
-  _imageHolder->setClipRect(platform::Rect{-ri, -ri, 2 * ri, 2 * ri});
-  _imageHolder->setClipShape(platform::ClipShape::Ellipse);
-  _imageHolder->addChild(_previewBmp);
-  addChild(_imageHolder);
+  _previewBmp->setPosition(-ri, -ri);
+  addChild(_previewBmp);
   if (_contentVO && hasTag(*_contentVO, ContentManager::COMING_NEXT)) {
     setMouseEnabled(false);
     setMouseChildren(false);
@@ -175,10 +173,10 @@ void ThumbButton::setStateProp(const std::string& name, nlohmann::json value) {
   AbstractSprite::setStateProp(name, std::move(value));
   if (!isBool || disposed() || !_contentVO) return;
   if (!visibleNow) {
-    if (_status != STATUS_NOT_CREATED || _previewBmp->surface()) _hide();
+    if (_status != STATUS_NOT_CREATED || _image) _hide();
     return;
   }
-  if (_status == STATUS_CREATED && _previewBmp->surface()) return;
+  if (_status == STATUS_CREATED && _image) return;
   auto& icons = ContentManager::generatedIconsMap();
   if (const auto it = icons.find(_contentVO->name); it != icons.end() && it->second) {
     _show(it->second);
@@ -232,19 +230,22 @@ void ThumbButton::_swfLoaded(std::shared_ptr<const platform::Surface> image) {
 
 void ThumbButton::_show(std::shared_ptr<const platform::Surface> image) {
   if (!image) return;
-  _previewBmp->setPosition(-std::floor(image->width() / 2.0), -std::floor(image->height() / 2.0));
-  _previewBmp->setSurface(std::move(image));
+  // Cut once per image and kept: every gallery built later shows the same cut.
+  _previewBmp->setSurface(RoundThumbImages::of(image, imageRadius()));
+  _image = std::move(image);
   setCacheAsBitmap(true);
 }
 
 void ThumbButton::_hide() {
   _previewBmp->setSurface(nullptr);
+  _image.reset();
   _status = STATUS_NOT_CREATED;
 }
 
 void ThumbButton::dispose() {
   _deleteConnection.disconnect();
   _previewBmp->setSurface(nullptr);
+  _image.reset();
   _loaded = false;
   _created = false;
   AbstractSprite::dispose();

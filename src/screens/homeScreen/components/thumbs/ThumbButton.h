@@ -55,7 +55,7 @@ class ThumbButton : public AbstractSprite {
   /// An image was drawn from the art file into this thumbnail.
   bool created() const { return _created; }
   /// The image shown, null when none.
-  const std::shared_ptr<const platform::Surface>& image() const { return _previewBmp->surface(); }
+  const std::shared_ptr<const platform::Surface>& image() const { return _image; }
   /// The badge, null when the picture is not new.
   const platform::ClipPtr& badge() const { return _badge; }
   /// The delete button of a picture the user imported (null for shipped pictures).
@@ -96,9 +96,9 @@ class ThumbButton : public AbstractSprite {
   unsigned _imageWidth;
   std::string _fileStampName;
   platform::SharedBitmapPtr _circleBmp;
+  /// The image cut to the circle inside the disc.
   platform::SharedBitmapPtr _previewBmp;
-  /// Cuts the image to a circle inside the disc.
-  platform::ContainerPtr _imageHolder;
+  std::shared_ptr<const platform::Surface> _image;
   platform::ClipPtr _badge;
   platform::BitmapPtr _deleteButton;
   platform::Connection _deleteConnection;
