@@ -125,8 +125,11 @@ bool Activity::coversStage() {
 }
 
 void Activity::_uncover() {
-  if (auto covered = _covered.lock()) covered->setVisible(true);
+  const auto covered = _covered.lock();
   _covered.reset();
+  if (!covered) return;
+  covered->setVisible(true);
+  if (const auto screen = std::dynamic_pointer_cast<Activity>(covered)) screen->_uncovered();
 }
 
 void Activity::dispose() {

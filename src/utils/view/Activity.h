@@ -54,6 +54,8 @@ class Activity : public AbstractSprite, public IActivity {
   virtual void _transitionInCompleteHandler();
   /// Detaches the activity, which disposes it.
   virtual void _transitionOutCompleteHandler();
+  /// This screen, kept hidden by the one leaving over it (hideUntilUncovered), is shown.
+  virtual void _uncovered() {}
 
   std::shared_ptr<Intent> _intent;
   bool _transitionInCompleted = false;

@@ -49,6 +49,8 @@ Screen::Screen() = default;
 Screen::~Screen() = default;
 
 void Screen::dispose() {
+  _pendingBkgn.disconnect();
+  _bkgnPending = false;
   if (_bkgn) {
     _bkgn->releasePixels();
     removeChild(_bkgn.get());
@@ -65,7 +67,9 @@ void Screen::_init() {
     // Set up hidden under the screen leaving (which waits before it moves away and uncovers
     // this one): the copy of the background goes into the next frame, out of the frame that
     // builds the screen.
-    _connections += context->scheduler().nextFrame([this] {
+    _bkgnPending = true;
+    _pendingBkgn = context->scheduler().nextFrame([this] {
+      _bkgnPending = false;
       if (!disposed()) _drawBkgn();
     });
   } else {
@@ -101,6 +105,13 @@ void Screen::_drawBkgn(std::uint32_t /*color1*/, std::uint32_t /*color2*/) {
   _bkgn->setOpaque(art.keptIsOpaque(kBackgroundPiece, scale, area));
   if (!contains(_bkgn.get())) addChildAt(_bkgn, 0);
   _bkgn->setPosition(0, 0);
+}
+
+void Screen::_uncovered() {
+  if (!_bkgnPending) return;
+  _bkgnPending = false;
+  _pendingBkgn.disconnect();
+  if (!disposed()) _drawBkgn();
 }
 
 void Screen::_startActivity(std::shared_ptr<Intent> intent) {

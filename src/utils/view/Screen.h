@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/core/Connection.h"
 #include "platform/display/Bitmap.h"
 #include "utils/view/Activity.h"
 
@@ -41,8 +42,16 @@ class Screen : public Activity {
   /// on the screen takes no more input.
   virtual void _startActivity(std::shared_ptr<Intent> intent);
 
+  /// Shown before the frame that was to put its background down: it goes down now.
+  void _uncovered() override;
+
   bool _activityStarted = false;
   platform::BitmapPtr _bkgn;
+
+ private:
+  /// The background of a screen set up hidden, put down in the next frame.
+  platform::Connection _pendingBkgn;
+  bool _bkgnPending = false;
 };
 
 }  // namespace pimora

@@ -153,6 +153,23 @@ TEST_F(ScreenTest, AScreenSetUpHiddenPutsItsBackgroundDownInTheNextFrame) {
   platform::Renderer renderer;
   EXPECT_EQ(renderer.renderStage(stage(), 0xFF000000).getPixel(360, 640), kPieceColor);
 
+  // Shown before that frame (the screen over it went at once), it puts it down then.
+  auto over = std::make_shared<TestScreen>();
+  stage().addChild(over);
+  auto early = std::make_shared<TestScreen>();
+  over->hideUntilUncovered(early);
+  stage().addChildAt(early, 0);
+  EXPECT_EQ(early->background(), nullptr);
+  over->dispose();
+  EXPECT_TRUE(early->visible());
+  ASSERT_NE(early->background(), nullptr) << "shown, it has its background";
+  EXPECT_EQ(early->getChildAt(0), early->background());
+  const auto shown = early->background();
+  const int children = early->numChildren();
+  context().scheduler().step(1000.0 / 60);
+  EXPECT_EQ(early->background(), shown) << "put down once";
+  EXPECT_EQ(early->numChildren(), children);
+
   // A screen gone before that frame draws nothing.
   auto gone = std::make_shared<TestScreen>();
   gone->setVisible(false);
