@@ -151,10 +151,11 @@ void BM_BoardIdleFrame(benchmark::State& state, int width, int height) {
   const std::uint64_t mallocsBefore = pimora::test::allocationCount();
   const std::int64_t pixelsBefore = session->pixelsDrawn();
   for (auto _ : state) frames.push_back(session->frame());
+  // Read before any counter is set: setting one allocates.
+  const std::uint64_t mallocs = pimora::test::allocationCount() - mallocsBefore;
   reportPixels(state, *session, pixelsBefore, frames.size());
   state.counters["mallocs_per_frame"] =
-      static_cast<double>(pimora::test::allocationCount() - mallocsBefore) /
-      static_cast<double>(std::max<std::size_t>(1, frames.size()));
+      static_cast<double>(mallocs) / static_cast<double>(std::max<std::size_t>(1, frames.size()));
   state.counters["blinks"] = static_cast<double>(pimora::BlinksManager::inUseCount());
   reportFrames(state, frames);
 }

@@ -31,25 +31,27 @@ void Bitmap::setDrawnArea(std::optional<PixelRect> area) {
   drawnArea_ = area;
 }
 
-void Bitmap::measureDrawnArea() {
-  surface_.flush();
-  int left = surface_.width(), right = -1, top = -1, bottom = -1;
-  for (int y = 0; y < surface_.height(); ++y) {
-    const std::uint32_t* row = surface_.row(y);
+void Bitmap::measureDrawnArea() { setDrawnArea(drawnAreaOf(surface_)); }
+
+PixelRect Bitmap::drawnAreaOf(const Surface& surface) {
+  surface.flush();
+  int left = surface.width(), right = -1, top = -1, bottom = -1;
+  for (int y = 0; y < surface.height(); ++y) {
+    const std::uint32_t* row = surface.row(y);
     // Most rows of a layer are empty: one pass that the compiler can run wide.
     std::uint32_t any = 0;
-    for (int x = 0; x < surface_.width(); ++x) any |= row[x];
+    for (int x = 0; x < surface.width(); ++x) any |= row[x];
     if (any == 0) continue;
     int first = 0;
     while (row[first] == 0) ++first;
-    int last = surface_.width() - 1;
+    int last = surface.width() - 1;
     while (row[last] == 0) --last;
     left = std::min(left, first);
     right = std::max(right, last);
     if (top < 0) top = y;
     bottom = y;
   }
-  setDrawnArea(top < 0 ? PixelRect{} : PixelRect{left, top, right - left + 1, bottom - top + 1});
+  return top < 0 ? PixelRect{} : PixelRect{left, top, right - left + 1, bottom - top + 1};
 }
 
 void Bitmap::growDrawnArea(const PixelRect& area) {

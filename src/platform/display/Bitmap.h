@@ -39,6 +39,8 @@ class Bitmap : public DisplayObject {
   /// Sets the drawn area to the smallest rectangle holding every pixel that is not fully
   /// transparent (empty when there is none): one pass over the pixels.
   void measureDrawnArea();
+  /// That rectangle for any surface (pure: it may run on a worker thread).
+  static PixelRect drawnAreaOf(const Surface& surface);
 
   RenderContent renderContent(double pixelScale) override;
 

@@ -521,11 +521,17 @@ struct Renderer::Impl {
     if (!unitTranslation(f)) return false;
     const PixelRect place{static_cast<int>(std::round(f.tx)), static_cast<int>(std::round(f.ty)),
                           surface.width(), surface.height()};
+    // Through transparent pixels the colour changes nothing: only the drawn area is put down.
+    const PixelRect drawn = content.drawnArea ? *content.drawnArea
+                                              : PixelRect{0, 0, surface.width(), surface.height()};
+    if (drawn.empty()) return true;
     // Cairo's solid colour at full alpha: each 8-bit channel as it is. A pulse changes the
     // colour every frame, so it goes into one kept pixel rather than a new solid image.
     pixman_image_t* colour = keptColour(0xFF000000u | (tint.rgb & 0xFFFFFFu));
     surface.flush();
-    compositeThrough(colour, surface.pixman(), place, state);
+    compositeThrough(colour, surface.pixman(), place,
+                     PixelRect{place.x + drawn.x, place.y + drawn.y, drawn.width, drawn.height},
+                     state);
     return true;
   }
 
@@ -540,11 +546,11 @@ struct Renderer::Impl {
     return tintSource;
   }
 
-  /// Composites a solid colour through a mask placed on `place` (OVER), into the state's
-  /// target through its clip.
+  /// Composites a solid colour through a mask placed on `place` (OVER), over the `part` of
+  /// it, into the state's target through its clip.
   void compositeThrough(pixman_image_t* colour, pixman_image_t* mask, const PixelRect& place,
-                        const DrawState& state) {
-    intoTarget(place.intersected(state.pixelClip), state,
+                        const PixelRect& part, const DrawState& state) {
+    intoTarget(part.intersected(place).intersected(state.pixelClip), state,
                [&](pixman_image_t* dst, const PixelRect& r) {
                  pixman_image_composite32(PIXMAN_OP_OVER, colour, mask, dst, 0, 0, r.x - place.x,
                                           r.y - place.y, r.x, r.y, r.width, r.height);

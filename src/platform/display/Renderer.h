@@ -44,7 +44,8 @@ class Stage;
 ///   pixman images kept between frames, with the pixels Cairo would give, where the target's
 ///   clip is whole-pixel rectangles; the rest goes through Cairo.
 /// - A node fully tinted and drawn one pixel per device pixel is put down as the tint colour
-///   through its surface's alpha, without a group.
+///   through its surface's alpha, without a group (of a bitmap whose drawn area is known,
+///   only that area).
 /// - For a node that keeps a backdrop, drawn straight into the frame: the pixels under it are
 ///   kept, and while nothing under it changes, its area is drawn from it up over them.
 /// - A scaled or turned surface goes into its target through pixman (a close match of

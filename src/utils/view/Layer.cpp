@@ -61,6 +61,7 @@ LayerRaster Layer::rasterise(const platform::ArtElement& shape, int width, int h
     raster.hasBackground = true;
     raster.background = platform::Surface(width, height);
     shape.childAt(0).render(raster.background, scale);
+    raster.backgroundArea = platform::Bitmap::drawnAreaOf(raster.background);
     raster.mask =
         platform::outerGlow(raster.background, MASK_GLOW_COLOR, MASK_GLOW_ALPHA, MASK_GLOW_BLUR,
                             MASK_GLOW_BLUR, MASK_GLOW_STRENGTH, MASK_GLOW_PASSES);
@@ -80,6 +81,8 @@ void Layer::setShape(LayerRaster raster, platform::Point offset) {
     _maskBmd = std::move(raster.mask);
     if (_bkgnBmp) removeChild(_bkgnBmp.get());
     _bkgnBmp = std::make_shared<platform::Bitmap>(std::move(raster.background));
+    // Drawn (and tinted by the pulse) over the region's own pixels only, not the whole layer.
+    _bkgnBmp->setDrawnArea(raster.backgroundArea);
     // The pulse recolours the background every frame over a picture that stays still.
     _bkgnBmp->setKeepsBackdrop(true);
     addChildAt(_bkgnBmp, 0);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "platform/display/DamageList.h"
 #include "platform/raster/Surface.h"
 
 namespace pimora {
@@ -11,6 +14,8 @@ namespace pimora {
 struct LayerRaster {
   bool hasBackground = false;
   platform::Surface background;
+  /// The background's pixels outside which it is transparent (measured where it is drawn).
+  std::optional<platform::PixelRect> backgroundArea;
   platform::Surface mask;
   platform::Surface working;
 };

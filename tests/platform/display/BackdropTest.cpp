@@ -5,13 +5,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "DisplayFixtures.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Container.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
+#include "platform/raster/SurfaceOps.h"
 
 namespace pimora::platform {
 namespace {
@@ -192,6 +195,39 @@ TEST(BackdropTest, AFullyTintedLeafHasThePixelsOfATintedGroup) {
       }
     }
   }
+}
+
+TEST(BackdropTest, AFullyTintedLeafIsPutDownOnlyOverItsDrawnArea) {
+  // Translucent pixels inside transparent margins, tinted in full over a varied backdrop:
+  // with its drawn area measured the leaf gives the same frame as without it. A declared area
+  // narrower than the pixels shows what is put down: only that area.
+  const auto render = [](std::optional<PixelRect> area) {
+    auto stage = Stage::create(30, 26);
+    stage->addChild(std::make_shared<Bitmap>(gradient(30, 26, 0x80FF20)));
+    Surface pixels(24, 20);
+    copyOver(gradient(14, 10, 0x123456), pixels, 6, 5);
+    auto leaf = std::make_shared<Bitmap>(std::move(pixels));
+    if (area) leaf->setDrawnArea(*area);
+    leaf->setPosition(3, 2);
+    leaf->setTint(Tint{0x4DCBD2, 1});
+    stage->addChild(leaf);
+    Renderer renderer;
+    return renderer.renderStage(*stage, kBackground).clone();
+  };
+  const Surface whole = render(std::nullopt);
+  const Surface measured = render(PixelRect{6, 5, 14, 10});
+  const Surface narrow = render(PixelRect{6, 5, 7, 10});
+  const Surface under = render(PixelRect{});
+  for (int y = 0; y < 26; ++y) {
+    for (int x = 0; x < 30; ++x) {
+      ASSERT_EQ(measured.getPixel(x, y), whole.getPixel(x, y)) << "at (" << x << ", " << y << ")";
+      // The narrow area is the leaf's columns 6 to 12: stage columns 9 to 15.
+      const bool shown = x >= 9 && x < 16;
+      ASSERT_EQ(narrow.getPixel(x, y), shown ? whole.getPixel(x, y) : under.getPixel(x, y))
+          << "at (" << x << ", " << y << ")";
+    }
+  }
+  ASSERT_NE(whole.getPixel(12, 10), under.getPixel(12, 10)) << "the tint shows";
 }
 
 }  // namespace

@@ -246,6 +246,7 @@ TEST(RendererTest, AMeasuredDrawnAreaHoldsExactlyThePixelsThatAreNotTransparent)
     bitmap.measureDrawnArea();
     ASSERT_TRUE(bitmap.drawnArea());
     EXPECT_EQ(*bitmap.drawnArea(), c.expected) << c.set.size() << " pixels";
+    EXPECT_EQ(Bitmap::drawnAreaOf(bitmap.surface()), c.expected) << c.set.size() << " pixels";
   }
 }
 

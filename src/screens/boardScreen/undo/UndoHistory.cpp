@@ -12,8 +12,9 @@ namespace {
 
 /// Tiles made ready when a step opens on a layer not known yet.
 constexpr std::size_t kTilesAhead = 64;
-/// Blinks a step keeps room for (a stroke places one every 15 frames at most).
-constexpr std::size_t kBlinksAhead = 64;
+/// Blinks a step keeps room for: each blink of the pool once (a step lists a blink once,
+/// however often the pool lends it again), so that a long stroke never grows the list.
+constexpr std::size_t kBlinksAhead = BlinksManager::BLINKS_NO;
 
 int tilesFor(int pixels) { return (pixels + UndoHistory::TILE - 1) / UndoHistory::TILE; }
 
@@ -71,6 +72,7 @@ void UndoHistory::end() {
   _open.reset();
   if (step.tiles.empty() && step.blinks.empty()) return;
   step.tiles.shrink_to_fit();
+  step.blinks.shrink_to_fit();
   _steps.push_back(std::move(step));
   _trim();
 }
@@ -170,7 +172,20 @@ void UndoHistory::_capture(std::size_t layerIndex, Layer& layer, int tx, int ty)
 }
 
 void UndoHistory::blinkAdded(Layer&, const BlinkPtr& blink) {
-  if (_open && blink) _open->blinks.push_back(blink);
+  if (!_open || !blink) return;
+  // A blink the pool lent again during the step moves to the end (its newest placement),
+  // in the room it had: the list holds each blink once.
+  std::vector<std::weak_ptr<Blink>>& blinks = _open->blinks;
+  const auto same = [&blink](const std::weak_ptr<Blink>& kept) {
+    return !kept.owner_before(blink) && !blink.owner_before(kept);
+  };
+  const auto it = std::find_if(blinks.begin(), blinks.end(), same);
+  if (it != blinks.end()) {
+    std::rotate(it, it + 1, blinks.end());
+    blinks.back() = blink;
+    return;
+  }
+  blinks.push_back(blink);
 }
 
 std::optional<UndoHistory::Undone> UndoHistory::undo() {
@@ -184,7 +199,7 @@ std::optional<UndoHistory::Undone> UndoHistory::undo() {
     layer->writePixels(tile.x, tile.y, TILE, TILE,
                        tile.pixels.empty() ? nullptr : tile.pixels.data(), TILE);
   }
-  // Newest first: a blink placed twice in the step (the pool lent it again) goes back once.
+  // Newest placement first; a blink the pool has taken back since stays in the pool.
   for (auto it = step.blinks.rbegin(); it != step.blinks.rend(); ++it) {
     const BlinkPtr blink = it->lock();
     if (blink && blink->parent() != nullptr) BlinksManager::backBlinkToArr(blink.get());

@@ -110,11 +110,11 @@ TEST_F(LayerTest, WithoutMaskCheckAParticleIsDrawnWholeWhereverItLands) {
   EXPECT_EQ(layer->bitmapData()->getPixel(202, 305), kRed);
 }
 
-/// True when every pixel of the layer's working surface outside its drawn area is transparent.
-::testing::AssertionResult inkInsideDrawnArea(const Layer& layer) {
-  const auto& area = layer.workingBmp()->drawnArea();
+/// True when every pixel of the bitmap outside its drawn area is transparent.
+::testing::AssertionResult inkInsideDrawnArea(const platform::Bitmap& bitmap) {
+  const auto& area = bitmap.drawnArea();
   if (!area) return ::testing::AssertionFailure() << "no drawn area";
-  const Surface& working = *layer.bitmapData();
+  const Surface& working = bitmap.surface();
   working.flush();
   for (int y = 0; y < working.height(); ++y) {
     for (int x = 0; x < working.width(); ++x) {
@@ -125,6 +125,29 @@ TEST_F(LayerTest, WithoutMaskCheckAParticleIsDrawnWholeWhereverItLands) {
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+TEST_F(LayerTest, TheBackgroundKnowsTheAreaItsRegionIsDrawnIn) {
+  using platform::PixelRect;
+  // The square fills a corner of its layer; the bars fill theirs from edge to edge but for
+  // the gap, which lies inside.
+  const struct {
+    int index;
+    PixelRect area;
+  } cases[] = {{kSquare, PixelRect{0, 0, 100, 100}}, {kBars, PixelRect{0, 0, 400, 400}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    const auto layer = shapeLayer(c.index, 450, 420, {40, 100});
+    ASSERT_TRUE(layer->bkgnBmp());
+    ASSERT_TRUE(layer->bkgnBmp()->drawnArea());
+    EXPECT_EQ(*layer->bkgnBmp()->drawnArea(), c.area);
+    EXPECT_TRUE(inkInsideDrawnArea(*layer->bkgnBmp()));
+    // Drawn ahead (as a worker thread does), the raster carries the same area.
+    const LayerRaster raster =
+        Layer::rasterise(testing::pictureContent("squares").childAt(c.index), 450, 420, 1);
+    ASSERT_TRUE(raster.backgroundArea);
+    EXPECT_EQ(*raster.backgroundArea, c.area);
+  }
 }
 
 TEST_F(LayerTest, TheWorkingSurfaceKeepsTheAreaGlitterWasDrawnIn) {
@@ -141,14 +164,14 @@ TEST_F(LayerTest, TheWorkingSurfaceKeepsTheAreaGlitterWasDrawnIn) {
   layer->draw(Surface::filled(6, 6, kRed), {397, 397});
   layer->draw(Surface::filled(6, 6, kRed), {-1e12, 1e12});
   EXPECT_EQ(*area, (PixelRect{157, 200, 243, 200}));
-  EXPECT_TRUE(inkInsideDrawnArea(*layer));
+  EXPECT_TRUE(inkInsideDrawnArea(*layer->workingBmp()));
   // Written pixels widen it; written transparent ones do not.
   const std::uint32_t block[4] = {0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00};
   layer->writePixels(20, 30, 2, 2, block, 2);
   EXPECT_EQ(*area, (PixelRect{20, 30, 380, 370}));
   layer->writePixels(0, 0, 5, 5, nullptr, 0);
   EXPECT_EQ(*area, (PixelRect{20, 30, 380, 370}));
-  EXPECT_TRUE(inkInsideDrawnArea(*layer));
+  EXPECT_TRUE(inkInsideDrawnArea(*layer->workingBmp()));
   // Reading keeps it; clearing empties it; lending the surface for writing or replacing it
   // makes it the whole surface.
   EXPECT_TRUE(std::as_const(*layer).bitmapData());

@@ -8,6 +8,7 @@
 #include "model/vo/ColorVO.h"
 #include "platform/raster/Surface.h"
 #include "screens/boardScreen/undo/UndoHistory.h"
+#include "support/AllocationCounter.h"
 #include "utils/managers/BlinksManager.h"
 #include "utils/view/Layer.h"
 
@@ -165,6 +166,40 @@ TEST_F(UndoHistoryTest, UndoGivesTheColourItsMarkAndProgressBackAndTheBlinksToTh
   EXPECT_EQ(color_->progress, 42);
   EXPECT_EQ(blink->parent(), nullptr);
   EXPECT_EQ(BlinksManager::inUseCount(), inUse - 1);
+  blinkLayer->setChangeRecorder(nullptr);
+}
+
+TEST_F(UndoHistoryTest, AStrokeLongerThanThePoolListsEachBlinkOnceWithoutAllocating) {
+  BlinksManager::generateBlinks(context(), {0xFFFFFF});
+  auto blinkLayer = std::make_shared<Layer>(context(), 100, 70);
+  stage().addChild(blinkLayer);
+  blinkLayer->setChangeRecorder(&history_);
+  // Placed before the stroke: the dry pool retires it and lends it again during the stroke,
+  // so taking the stroke back takes it too.
+  const BlinkPtr before = BlinksManager::blink();
+  ASSERT_TRUE(before);
+  blinkLayer->addBlink(before, {5, 5});
+
+  history_.begin(UndoStepKind::Stroke, color_);
+  std::size_t placed = 0;
+  const pimora::test::AllocationScope scope;
+  // Three times the pool: once it is dry, each second request gets the oldest blink back
+  // and places it again in the same step.
+  for (unsigned i = 0; i < 3 * BlinksManager::BLINKS_NO; ++i) {
+    if (BlinkPtr blink = BlinksManager::blink()) {
+      blinkLayer->addBlink(blink, {static_cast<double>(10 + i % 80), 30});
+      ++placed;
+    }
+  }
+  EXPECT_EQ(scope.count(), 0u) << "a step keeps room for every blink of the pool";
+  ASSERT_GT(placed, std::size_t{BlinksManager::BLINKS_NO});
+  ASSERT_GE(BlinksManager::inUseCount(), std::size_t{BlinksManager::BLINKS_NO} - 1);
+  ASSERT_TRUE(history_.canUndo());
+
+  ASSERT_TRUE(history_.undo());
+  EXPECT_EQ(BlinksManager::inUseCount(), 0u);
+  EXPECT_EQ(BlinksManager::pooledCount(), std::size_t{BlinksManager::BLINKS_NO});
+  EXPECT_EQ(blinkLayer->blinksCont()->numChildren(), 0);
   blinkLayer->setChangeRecorder(nullptr);
 }
 
