@@ -30,17 +30,31 @@ platform::PixelRect visibleArea(const platform::Surface& full, double stageW, do
   return {left, top, std::max(0, w), std::max(0, h)};
 }
 
+void releaseSource(void* source) { cairo_surface_destroy(static_cast<cairo_surface_t*>(source)); }
+
+/// The area of a kept drawing as a surface of its own over the same pixels, without a copy:
+/// every screen shows the same background, and it is only read. The view holds the drawing's
+/// pixels alive for as long as it lives.
 platform::Surface visiblePart(const platform::Surface& full, const platform::PixelRect& area) {
-  if (area.width == full.width() && area.height == full.height()) return full.clone();
-  platform::Surface part(area.width, area.height);
-  if (part.empty()) return {};
-  cairo_t* cr = cairo_create(part.cairo());
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, full.cairo(), -area.x, -area.y);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  part.flush();
-  return part;
+  if (full.empty() || area.width <= 0 || area.height <= 0) return {};
+  full.flush();
+  unsigned char* first = cairo_image_surface_get_data(full.cairo()) +
+                         static_cast<std::ptrdiff_t>(area.y) * full.stride() + area.x * 4;
+  cairo_surface_t* view = cairo_image_surface_create_for_data(
+      first, CAIRO_FORMAT_ARGB32, area.width, area.height, full.stride());
+  static cairo_user_data_key_t sourceKey;
+  if (cairo_surface_status(view) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(view);
+    return {};
+  }
+  cairo_surface_t* source = cairo_surface_reference(full.cairo());
+  if (cairo_surface_set_user_data(view, &sourceKey, source, releaseSource) !=
+      CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(source);
+    cairo_surface_destroy(view);
+    return {};
+  }
+  return platform::Surface::adopt(view);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -188,6 +189,44 @@ TEST_F(ScreenTest, AMissingBackgroundPieceLeavesTheScreenEmpty) {
   EXPECT_EQ(screen->background(), nullptr);
   EXPECT_EQ(screen->numChildren(), 0);
   EXPECT_EQ(completed, 1) << "the set-up still completes";
+}
+
+TEST_F(ScreenTest, ScreensShowTheKeptBackgroundWithoutACopyThatOutlivesTheArt) {
+  // Both a piece the stage shows whole and one it shows the middle of.
+  for (const CoverCase& c : {CoverCase{720, 1280, 720, 1280}, CoverCase{1080, 2340, 720, 1280}}) {
+    SCOPED_TRACE(std::to_string(c.stageW) + "x" + std::to_string(c.stageH));
+    auto first = screenOn(c.stageW, c.stageH, c.pieceW, c.pieceH);
+    auto second = std::make_shared<TestScreen>();
+    stage().addChild(second);
+    ASSERT_NE(first->background(), nullptr);
+    ASSERT_NE(second->background(), nullptr);
+    const platform::Surface& a = first->background()->surface();
+    const platform::Surface& b = second->background()->surface();
+    ASSERT_EQ(a.width(), c.stageW);
+    ASSERT_EQ(a.height(), c.stageH);
+    EXPECT_EQ(a.row(0), b.row(0)) << "one set of pixels for every screen";
+    EXPECT_TRUE(second->background()->opaque());
+
+    // The pixels are those of the piece drawn at the cover scale, its middle.
+    const double scale = std::max(double(c.stageW) / c.pieceW, double(c.stageH) / c.pieceH);
+    const platform::Surface drawn = context().art().render("Bkgn", scale);
+    const int left = (drawn.width() - c.stageW) / 2, top = (drawn.height() - c.stageH) / 2;
+    for (int y = 0; y < c.stageH; y += 97) {
+      for (int x = 0; x < c.stageW; x += 89) {
+        ASSERT_EQ(a.getPixel(x, y), drawn.getPixel(x + left, y + top)) << x << "," << y;
+      }
+    }
+
+    // One screen going takes nothing from the other; the art library going neither.
+    stage().removeChild(first.get());
+    EXPECT_EQ(second->background()->surface().row(0), b.row(0));
+    EXPECT_EQ(b.getPixel(c.stageW / 2, c.stageH / 2), kPieceColor);
+    const platform::Surface held = second->background()->takePixels();
+    stage().removeChild(second.get());
+    makeContext(c.stageW, c.stageH, assets_.path());
+    EXPECT_EQ(held.getPixel(c.stageW / 2, c.stageH / 2), kPieceColor);
+    EXPECT_EQ(held.getPixel(c.stageW - 1, c.stageH - 1), kPieceColor);
+  }
 }
 
 }  // namespace
