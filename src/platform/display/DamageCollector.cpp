@@ -119,7 +119,9 @@ void DamageCollector::record(DisplayObject& node, const Matrix& m) {
 PixelRect DamageCollector::visit(DisplayObject& node, const Matrix& m, const PixelRect& view,
                                  DamageList& damage, const Sinks& sinks) {
   Watch* watch = sinks.watch;
-  if (!watch || watch->passed || !watch->onChain(&node)) return compare(node, m, view, damage, sinks);
+  if (!watch || watch->passed || !watch->onChain(&node)) {
+    return compare(node, m, view, damage, sinks);
+  }
   auto pass = [&] {
     watch->passed = true;
     watch->below = damage;

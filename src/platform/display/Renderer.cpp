@@ -597,16 +597,15 @@ struct Renderer::Impl {
     const bool sameTint =
         tint ? group.tint && group.tint->rgb == tint->rgb && group.tint->amount == tint->amount
              : !group.tint.has_value();
-    const bool stale = !group.valid || group.revision != node.revision() ||
-                       !(group.inner == Matrix::translation(-extent.x, -extent.y) * m) ||
-                       group.extent.width != extent.width || group.extent.height != extent.height ||
+    const bool samePlace = sameGroupPlace(group, m, extent);
+    const bool stale = !group.valid || group.revision != node.revision() || !samePlace ||
                        !sameTint || (rebuildGroupsEveryFrame && group.builtFrame != frameNumber);
     if (stale) {
-      // Changed inside only, in the same place: drawn again where it changed.
+      // Changed inside only, in the same place, untinted: drawn again where it changed.
+      const bool patchable = group.valid && samePlace && !tint && !group.tint &&
+                             !rebuildGroupsEveryFrame && phase == Phase::All && !patching;
       const DamageCollector::GroupChanges::Entry* change =
-          group.valid && !stalePlace(group, m, extent, tint) && phase == Phase::All && !patching
-              ? groupChanges.find(node)
-              : nullptr;
+          patchable ? groupChanges.find(node) : nullptr;
       if (change && change->since == group.revision) {
         patchGroup(group, node, m, extent, change->inside, state.smooth, body);
       } else if (!buildGroup(group, node, m, extent, tint, state.smooth, body)) {
@@ -617,13 +616,11 @@ struct Renderer::Impl {
     putDown(cr, group.surface, extent, state, alpha);
   }
 
-  /// The group's surface was drawn for another matrix, size or tint (or is to be drawn whole
-  /// every frame).
-  bool stalePlace(const Group& group, const Matrix& m, const PixelRect& extent,
-                  const Tint* tint) const {
-    return tint || group.tint || rebuildGroupsEveryFrame ||
-           !(group.inner == Matrix::translation(-extent.x, -extent.y) * m) ||
-           group.extent.width != extent.width || group.extent.height != extent.height;
+  /// The group's surface was drawn for this matrix into an extent of this size: with the same
+  /// content it would be drawn the same again.
+  static bool sameGroupPlace(const Group& group, const Matrix& m, const PixelRect& extent) {
+    return group.inner == Matrix::translation(-extent.x, -extent.y) * m &&
+           group.extent.width == extent.width && group.extent.height == extent.height;
   }
 
   /// Draws the group's surface again inside `changed` (stage pixels) only, over what it held:
@@ -634,7 +631,8 @@ struct Renderer::Impl {
     const PixelRect area{0, 0, extent.width, extent.height};
     groupDamage.clear();
     for (const PixelRect& r : changed) {
-      groupDamage.add(PixelRect{r.x - extent.x, r.y - extent.y, r.width, r.height}.intersected(area));
+      const PixelRect inGroup{r.x - extent.x, r.y - extent.y, r.width, r.height};
+      groupDamage.add(inGroup.intersected(area));
     }
     const std::uint64_t revision = node.snapshotRevision();
     if (!groupDamage.empty()) {

@@ -586,7 +586,8 @@ platform::Surface LayersManager::_renderPicture(int width, int height, std::uint
 
 platform::Matrix LayersManager::_pictureMatrix(double scale) const {
   const LayerPtr preview = layer(LayerName::PREVIEW);
-  const platform::Point at = preview ? platform::Point{preview->x(), preview->y()} : platform::Point{};
+  const platform::Point at =
+      preview ? platform::Point{preview->x(), preview->y()} : platform::Point{};
   return platform::Matrix{scale, 0, 0, scale, -at.x * scale, -at.y * scale};
 }
 

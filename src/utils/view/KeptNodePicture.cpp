@@ -26,8 +26,8 @@ void KeptNodePicture::keep(platform::DisplayObject& node, const platform::Matrix
 std::optional<platform::Surface> KeptNodePicture::copyFor(const platform::DisplayObject& node,
                                                           const platform::Matrix& place,
                                                           int width, int height) const {
-  if (_pixels.empty() || _node.lock().get() != &node || !(place == _place) || _pixels.width() != width ||
-      _pixels.height() != height) {
+  if (_pixels.empty() || _node.lock().get() != &node || !(place == _place) ||
+      _pixels.width() != width || _pixels.height() != height) {
     return std::nullopt;
   }
   if (node.revision() != _revision || node.alpha() != _alpha || node.visible() != _visible ||
