@@ -14,9 +14,11 @@ const DamageCollector::GroupChanges::Entry* DamageCollector::GroupChanges::find(
 }
 
 void DamageCollector::collect(Stage& stage, const PixelRect& frame, DamageList& damage,
-                              bool afresh, Watch* watch, GroupChanges* groups) {
+                              bool afresh, Watch* watch, GroupChanges* groups,
+                              Appearance* appearance) {
   if (watch && !watchFrom(stage, *watch)) watch = nullptr;
   if (groups) groups->count = 0;
+  if (appearance) appearance->node = nullptr;
   // Clean flags everywhere, so that any change from now on bumps the revisions up to the
   // stage, past the records this walk makes.
   stage.snapshotRevision();
@@ -25,8 +27,10 @@ void DamageCollector::collect(Stage& stage, const PixelRect& frame, DamageList& 
     damage.add(frame);
     if (watch) watch->below.add(frame);
   } else {
-    visit(stage, stage.localMatrix(), frame, damage, Sinks{watch, groups});
+    visit(stage, stage.localMatrix(), frame, damage, Sinks{watch, groups, appearance});
   }
+  // Nodes taken off report only their area, not their place in the order.
+  if (appearance && appearance->node) appearance->below.add(stage.pendingDamage());
   // Nodes taken off report only to the stage: inside a group, their pixels changed too.
   for (std::size_t i = 0; groups && i < groups->count; ++i) {
     groups->entries[i].inside.add(stage.pendingDamage());
@@ -118,6 +122,7 @@ void DamageCollector::record(DisplayObject& node, const Matrix& m) {
 
 PixelRect DamageCollector::visit(DisplayObject& node, const Matrix& m, const PixelRect& view,
                                  DamageList& damage, const Sinks& sinks) {
+  if (sinks.appearance && sinks.appearance->node) return visitAbove(node, m, view, damage, sinks);
   Watch* watch = sinks.watch;
   if (!watch || watch->passed || !watch->onChain(&node)) {
     return compare(node, m, view, damage, sinks);
@@ -134,6 +139,23 @@ PixelRect DamageCollector::visit(DisplayObject& node, const Matrix& m, const Pix
   return bounds;
 }
 
+PixelRect DamageCollector::visitAbove(DisplayObject& node, const Matrix& m, const PixelRect& view,
+                                      DamageList& damage, const Sinks& sinks) {
+  Appearance& appearance = *sinks.appearance;
+  const DrawRecord& r = node.drawRecord_;
+  const bool wasDrawn = r.drawn;
+  const PixelRect before = r.bounds;
+  // Looked at as a whole: what is inside it counts as above.
+  const PixelRect now = visit(node, m, view, damage, Sinks{sinks.watch, sinks.groups, nullptr});
+  // A node drawn only from this frame on is not in the last frame's pixels: drawn after the
+  // appearance, it is drawn over them like the appearance itself.
+  if (wasDrawn) {
+    appearance.above.add(before);
+    appearance.above.add(now);
+  }
+  return now;
+}
+
 PixelRect DamageCollector::compare(DisplayObject& node, const Matrix& m, const PixelRect& view,
                                    DamageList& damage, const Sinks& sinks) {
   DrawRecord& r = node.drawRecord_;
@@ -148,8 +170,17 @@ PixelRect DamageCollector::compare(DisplayObject& node, const Matrix& m, const P
   // A subtree drawn through one surface (a cache or a group) is cut to its bounds and laid on
   // its own pixel grid: a change anywhere inside may touch every pixel of it.
   if (node.wholeChanged_ || !sameLook(node, m) || (!unchanged && drawnAsOne(node, m))) {
+    const bool appears = !r.drawn;
     if (r.drawn) damage.add(r.bounds);
     const PixelRect now = refresh(node, m, view);
+    // The walk gets here only through ancestors drawn straight into the frame.
+    if (appears && sinks.appearance && !sinks.appearance->node && !now.empty()) {
+      Appearance& appearance = *sinks.appearance;
+      appearance.node = &node;
+      appearance.area = now;
+      appearance.below = damage;
+      appearance.above.clear();
+    }
     damage.add(now);
     return now;
   }

@@ -57,6 +57,20 @@ class DamageCollector {
     const Entry* find(const DisplayObject& node) const;
   };
 
+  /// The first node in drawing order that is drawn this frame and was not in the last, drawn
+  /// straight into the frame (no ancestor drawn through a surface of its own), and what changed
+  /// before and after it. Where nothing changed under it or over it, the frame can keep the
+  /// last frame's pixels and draw the node and what follows it over them.
+  struct Appearance {
+    const DisplayObject* node = nullptr;
+    /// Its stage pixels.
+    PixelRect area;
+    /// The damage found before it in drawing order (nodes taken off count as before).
+    DamageList below;
+    /// The old and new areas of the nodes after it that were drawn in the last frame.
+    DamageList above;
+  };
+
   /// Device pixels around a drawing that filtering and whole-pixel rounding may touch.
   static constexpr double kBleed = 2;
 
@@ -78,8 +92,11 @@ class DamageCollector {
   /// With `groups`, also tells what changed inside each faded group whose matrix stayed and
   /// that has no tint or soft clip (its whole area is damaged all the same, as its alpha lies over
   /// all of it; to a watch, all of it lies under a watched node inside).
+  /// With `appearance`, also tells the first node that appeared (see Appearance; its node stays
+  /// null when none did, or when the whole frame is damaged afresh).
   static void collect(Stage& stage, const PixelRect& frame, DamageList& damage, bool afresh,
-                      Watch* watch = nullptr, GroupChanges* groups = nullptr);
+                      Watch* watch = nullptr, GroupChanges* groups = nullptr,
+                      Appearance* appearance = nullptr);
 
  private:
   /// Compares a node with its record; returns the node's stage pixels now.
@@ -87,11 +104,16 @@ class DamageCollector {
   struct Sinks {
     Watch* watch = nullptr;
     GroupChanges* groups = nullptr;
+    Appearance* appearance = nullptr;
   };
   static PixelRect visit(DisplayObject& node, const Matrix& m, const PixelRect& view,
                          DamageList& damage, const Sinks& sinks);
   static PixelRect compare(DisplayObject& node, const Matrix& m, const PixelRect& view,
                            DamageList& damage, const Sinks& sinks);
+  /// visit() of a node after the appearance: what it drew in the last frame and draws now goes
+  /// above it.
+  static PixelRect visitAbove(DisplayObject& node, const Matrix& m, const PixelRect& view,
+                              DamageList& damage, const Sinks& sinks);
   /// A faded group that changed inside, in the same place: its children are compared into a
   /// group entry, and its whole old and new areas damaged. False when it cannot be (no room).
   static bool compareGroup(DisplayObject& node, const Matrix& m, const PixelRect& view,

@@ -45,6 +45,25 @@ void DisjointRects::assignOutside(const DisjointRects& from, const PixelRect& ho
   for (const PixelRect& piece : from) appendOutside(piece, hole, rects_);
 }
 
+template <typename Holes>
+void DisjointRects::assignOutsideAll(const DisjointRects& from, const Holes& holes) {
+  rects_.assign(from.begin(), from.end());
+  for (const PixelRect& hole : holes) {
+    if (rects_.empty()) return;
+    next_.clear();
+    for (const PixelRect& piece : rects_) appendOutside(piece, hole, next_);
+    rects_.swap(next_);
+  }
+}
+
+void DisjointRects::assignOutside(const DisjointRects& from, const DamageList& holes) {
+  assignOutsideAll(from, holes);
+}
+
+void DisjointRects::assignOutside(const DisjointRects& from, const DisjointRects& holes) {
+  assignOutsideAll(from, holes);
+}
+
 std::int64_t DisjointRects::area() const {
   std::int64_t sum = 0;
   for (const PixelRect& r : rects_) sum += r.area();

@@ -18,6 +18,9 @@ class DisjointRects {
   void assignInside(const DisjointRects& from, const PixelRect& box);
   /// The pieces of `from` with `hole` cut out of them.
   void assignOutside(const DisjointRects& from, const PixelRect& hole);
+  /// The pieces of `from` with every rectangle of `holes` cut out of them.
+  void assignOutside(const DisjointRects& from, const DamageList& holes);
+  void assignOutside(const DisjointRects& from, const DisjointRects& holes);
   bool empty() const { return rects_.empty(); }
   /// The pixels covered (the pieces do not overlap).
   std::int64_t area() const;
@@ -30,6 +33,8 @@ class DisjointRects {
   /// Appends the parts of `rect` outside `hole` (at most four) to `out`.
   static void appendOutside(const PixelRect& rect, const PixelRect& hole,
                             std::vector<PixelRect>& out);
+  template <typename Holes>
+  void assignOutsideAll(const DisjointRects& from, const Holes& holes);
 
   std::vector<PixelRect> rects_;
   std::vector<PixelRect> pending_;

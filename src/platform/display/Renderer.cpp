@@ -29,6 +29,11 @@ constexpr double kMaxCachePixels = 4096.0 * 4096.0;
 constexpr std::uint64_t kCacheIdleFrames = 600;
 /// Scratch surfaces of a size unused for this many drawn frames are dropped.
 constexpr std::uint64_t kScratchIdleFrames = 120;
+/// A node that appeared is drawn over the last frame's pixels when that spares drawing at
+/// least this share of the frame from the background up, in at most this many pieces (small
+/// ones, such as glitter coming and going, are not worth a second pass).
+constexpr std::int64_t kFrameShareOverLastFrame = 8;
+constexpr std::size_t kMaxPiecesOverLastFrame = 32;
 
 bool near(double v, double target) { return std::abs(v - target) < kEpsilon; }
 
@@ -243,6 +248,30 @@ struct Renderer::Impl {
   DisjointRects insidePieces;
   /// The pass's pieces as a list to skip nodes by.
   DamageList passDamage;
+
+  /// The first node that appeared this frame, and the damage drawn over the last frame's
+  /// pixels from it up (`overPieces`) or as usual (`underPieces`).
+  DamageCollector::Appearance appearance;
+  std::uint64_t appearancesOverLastFrame = 0;
+  DisjointRects overPieces;
+  DisjointRects underPieces;
+  DisjointRects cutPieces;
+
+  /// Whether this frame draws from the node that appeared up over the last frame's pixels:
+  /// over its area where nothing under or after it changed.
+  bool planOverLastFrame(const Surface& frame) {
+    if (!appearance.node) return false;
+    cutPieces.assignInside(damagePieces, appearance.area);
+    underPieces.assignOutside(cutPieces, appearance.below);
+    overPieces.assignOutside(underPieces, appearance.above);
+    const std::int64_t framePixels = std::int64_t{frame.width()} * frame.height();
+    if (overPieces.area() * kFrameShareOverLastFrame < framePixels ||
+        overPieces.size() > kMaxPiecesOverLastFrame) {
+      return false;
+    }
+    underPieces.assignOutside(damagePieces, overPieces);
+    return true;
+  }
 
   /// What lies under the node that asks for it (see DisplayObject::keepsBackdrop).
   Backdrop backdrop;
@@ -1074,6 +1103,9 @@ std::uint64_t Renderer::groupsBuilt() const { return impl_->groupsBuilt; }
 std::uint64_t Renderer::groupsPatched() const { return impl_->groupsPatched; }
 std::uint64_t Renderer::backdropsReused() const { return impl_->backdropsReused; }
 std::uint64_t Renderer::backdropsBuilt() const { return impl_->backdropsBuilt; }
+std::uint64_t Renderer::appearancesOverLastFrame() const {
+  return impl_->appearancesOverLastFrame;
+}
 
 void Renderer::setFullRedraw(bool on) {
   if (fullRedraw_ == on) return;
@@ -1105,7 +1137,7 @@ const Surface& Renderer::renderStage(Stage& stage, std::uint32_t background) {
     hot = impl_->backdrop.candidate();
     impl_->watch.node = hot.get();
     DamageCollector::collect(stage, whole, damage_, !recordsValid_, hot ? &impl_->watch : nullptr,
-                             &impl_->groupChanges);
+                             &impl_->groupChanges, &impl_->appearance);
     recordsValid_ = true;
   }
   if (damage_.empty()) return frame_;
@@ -1119,7 +1151,14 @@ const Surface& Renderer::renderStage(Stage& stage, std::uint32_t background) {
   impl_->damagePieces.assign(damage_);
   const Backdrop::Use use = hot ? impl_->backdrop.plan(*hot, impl_->watch, impl_->damagePieces)
                                 : Backdrop::Use::None;
-  if (use == Backdrop::Use::None) {
+  if (use == Backdrop::Use::None && !fullRedraw_ && impl_->planOverLastFrame(frame_)) {
+    // Where the node appeared over pixels that stay, from it up over them; the rest as usual.
+    impl_->drawPass(stage, frame_, impl_->underPieces, nullptr, Impl::Phase::All, background);
+    impl_->hot = impl_->appearance.node;
+    impl_->drawPass(stage, frame_, impl_->overPieces, nullptr, Impl::Phase::From, std::nullopt);
+    impl_->hot = nullptr;
+    ++impl_->appearancesOverLastFrame;
+  } else if (use == Backdrop::Use::None) {
     impl_->drawPass(stage, frame_, impl_->damagePieces, fullRedraw_ ? nullptr : &damage_,
                     Impl::Phase::All, background);
   } else {

@@ -48,6 +48,9 @@ class Stage;
 ///   only that area).
 /// - For a node that keeps a backdrop, drawn straight into the frame: the pixels under it are
 ///   kept, and while nothing under it changes, its area is drawn from it up over them.
+/// - Where a node appeared (drawn straight into the frame) and nothing under it or drawn after
+///   it changed, the frame keeps the last frame's pixels and draws from the node up over them
+///   (when that saves a sizeable area: a cover laid over a still screen).
 /// - A scaled or turned surface goes into its target through pixman (a close match of
 ///   Cairo's pixels, a hair off at some edge pixels), sampled through an image kept with the
 ///   surface, where the target's clip is whole-pixel rectangles; each pixel depends on the
@@ -87,6 +90,8 @@ class Renderer {
   /// anew (see DisplayObject::keepsBackdrop).
   std::uint64_t backdropsReused() const;
   std::uint64_t backdropsBuilt() const;
+  /// Frames drawn in part over the last frame's pixels from a node that appeared up.
+  std::uint64_t appearancesOverLastFrame() const;
 
   /// Renders a subtree into a surface with a matrix (node local -> target
   /// pixels, in place of the node's own transform), on top of what the

@@ -205,6 +205,7 @@ TEST(IncrementalRenderTest, RandomChangesDrawTheSameFramesAsWholeRedraws) {
   constexpr int kSteps = 200;
   std::uint64_t backdropsReused = 0;
   std::uint64_t groupsPatched = 0;
+  std::uint64_t appearancesOverLastFrame = 0;
   for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
     Twins twins;
     TreeMutator mutator(*twins.stage, seed);
@@ -223,10 +224,85 @@ TEST(IncrementalRenderTest, RandomChangesDrawTheSameFramesAsWholeRedraws) {
     }
     backdropsReused += twins.incremental.backdropsReused();
     groupsPatched += twins.incremental.groupsPatched();
+    appearancesOverLastFrame += twins.incremental.appearancesOverLastFrame();
   }
-  // The runs went through frames drawn over kept backdrops, and groups drawn again in part.
+  // The runs went through frames drawn over kept backdrops, groups drawn again in part, and
+  // nodes that appeared drawn over the last frame.
   EXPECT_GT(backdropsReused, 0u);
   EXPECT_GT(groupsPatched, 0u);
+  EXPECT_GT(appearancesOverLastFrame, 0u);
+}
+
+TEST(IncrementalRenderTest, CoversLaidOverChangingScenesDrawTheSameFramesAsWholeRedraws) {
+  // Large pieces appear (on top, or somewhere inside) while the scene under and over them
+  // keeps changing: where nothing under or over one changed, it is drawn over the last
+  // frame's pixels, and every frame must still equal the whole redraw.
+  constexpr int kSeeds = 40;
+  constexpr int kSteps = 150;
+  std::uint64_t over = 0;
+  for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
+    Twins twins;
+    TreeMutator mutator(*twins.stage, seed);
+    Random random(seed * 7919);
+    for (int i = 0; i < 6; ++i) twins.stage->addChild(mutator.makeNode());
+    ASSERT_EQ(twins.compare(), "") << "seed " << seed << ", first frame";
+    std::vector<DisplayObjectPtr> covers;
+    std::string history;
+    for (int step = 0; step < kSteps; ++step) {
+      if (random.nextInt(3) == 0) history += mutator.step() + "; ";
+      if (random.nextInt(4) == 0) {
+        DisplayObjectPtr cover;
+        if (random.nextInt(2)) {
+          cover = std::make_shared<RectShape>(
+              Rect{0, 0, 30 + random.next() * 40, 20 + random.next() * 30},
+              static_cast<std::uint32_t>(random.next() * 0xFFFFFF), 0.1 + random.next() * 0.9);
+        } else {
+          auto holder = box("cover");
+          holder->addChild(mutator.makeNode());
+          holder->addChild(solid("sheet", 40 + random.nextInt(30), 30 + random.nextInt(20),
+                                 random.nextInt(2) ? 0x80203040u : 0xFF406080u));
+          holder->addChild(mutator.makeNode());
+          if (random.nextInt(3) == 0) holder->setAlpha(0.3 + random.next() * 0.6);
+          if (random.nextInt(4) == 0) holder->setTint(Tint{0x102030, 0.5});
+          if (random.nextInt(4) == 0) holder->setClipRect(Rect{2, 2, 40, 30});
+          cover = holder;
+        }
+        cover->setPosition(random.next() * 30 - 10, random.next() * 20 - 8);
+        // Mostly on top; sometimes under the scene's last pieces or inside one of them.
+        const int where = random.nextInt(4);
+        Container* parent = twins.stage.get();
+        if (where == 1 && twins.stage->numChildren() > 0) {
+          const DisplayObjectPtr last = twins.stage->getChildAt(twins.stage->numChildren() - 1);
+          if (Container* c = last->asContainer()) parent = c;
+        }
+        if (where == 2) {
+          parent->addChildAt(cover, random.nextInt(parent->numChildren() + 1));
+        } else {
+          parent->addChild(cover);
+        }
+        covers.push_back(cover);
+        history += "cover; ";
+      }
+      if (!covers.empty() && random.nextInt(5) == 0) {
+        const std::size_t i = random.nextInt(static_cast<int>(covers.size()));
+        if (random.nextInt(2)) {
+          covers[i]->removeFromParent();
+          covers.erase(covers.begin() + static_cast<std::ptrdiff_t>(i));
+          history += "uncover; ";
+        } else {
+          covers[i]->setVisible(!covers[i]->visible());
+          history += "show or hide a cover; ";
+        }
+      }
+      if (step % 4 != 3) pulse(*twins.stage, step);
+      const std::string difference = twins.compare();
+      ASSERT_EQ(difference, "") << "seed " << seed << ", frame " << step + 1
+                                << ", changes so far: " << history;
+    }
+    over += twins.incremental.appearancesOverLastFrame();
+  }
+  // Most seeds drew some covers over their last frames.
+  EXPECT_GT(over, static_cast<std::uint64_t>(kSeeds));
 }
 
 TEST(IncrementalRenderTest, RandomChangesInsideAFadingGroupDrawTheSameFramesAsWholeRedraws) {
