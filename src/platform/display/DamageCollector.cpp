@@ -174,7 +174,8 @@ PixelRect DamageCollector::compare(DisplayObject& node, const Matrix& m, const P
     if (r.drawn) damage.add(r.bounds);
     const PixelRect now = refresh(node, m, view);
     // The walk gets here only through ancestors drawn straight into the frame.
-    if (appears && sinks.appearance && !sinks.appearance->node && !now.empty()) {
+    if (appears && sinks.appearance && !sinks.appearance->node && !now.empty() &&
+        now.area() >= sinks.appearance->minArea) {
       Appearance& appearance = *sinks.appearance;
       appearance.node = &node;
       appearance.area = now;

@@ -1136,6 +1136,7 @@ const Surface& Renderer::renderStage(Stage& stage, std::uint32_t background) {
   } else {
     hot = impl_->backdrop.candidate();
     impl_->watch.node = hot.get();
+    impl_->appearance.minArea = whole.area() / kFrameShareOverLastFrame;
     DamageCollector::collect(stage, whole, damage_, !recordsValid_, hot ? &impl_->watch : nullptr,
                              &impl_->groupChanges, &impl_->appearance);
     recordsValid_ = true;

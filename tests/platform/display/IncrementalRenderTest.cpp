@@ -305,6 +305,22 @@ TEST(IncrementalRenderTest, CoversLaidOverChangingScenesDrawTheSameFramesAsWhole
   EXPECT_GT(over, static_cast<std::uint64_t>(kSeeds));
 }
 
+TEST(IncrementalRenderTest, ACoverLaidWithGlitterComingUnderItIsStillDrawnOverTheLastFrame) {
+  // A speck appearing earlier in drawing order in the same frame (a grain of glitter) must not
+  // keep the cover from being drawn over the last frame's pixels.
+  Twins twins;
+  twins.stage->addChild(solid("ground", 64, 48, 0xFF204060));
+  ContainerPtr scene = box("scene");
+  twins.stage->addChild(scene);
+  scene->addChild(solid("piece", 20, 16, 0xFF80A040))->setPosition(8, 6);
+  ASSERT_EQ(twins.compare(), "");
+  scene->addChildAt(solid("speck", 1, 1, 0xFFFFFFFF), 0)->setPosition(50, 40);
+  auto cover = twins.stage->addChild(solid("cover", 48, 36, 0x80000000));
+  cover->setPosition(4, 4);
+  ASSERT_EQ(twins.compare(), "");
+  EXPECT_EQ(twins.incremental.appearancesOverLastFrame(), 1u);
+}
+
 TEST(IncrementalRenderTest, RandomChangesInsideAFadingGroupDrawTheSameFramesAsWholeRedraws) {
   // A picture fading in while what is inside it keeps changing: its group is drawn again
   // where it changed, and every frame must still equal the whole redraw.
