@@ -59,8 +59,9 @@ class DamageCollector {
 
   /// The first node in drawing order that is drawn this frame over at least `minArea` pixels
   /// and was not in the last, drawn straight into the frame (no ancestor drawn through a
-  /// surface of its own), and what changed before and after it. Where nothing changed under it or over it, the frame can keep the
-  /// last frame's pixels and draw the node and what follows it over them.
+  /// surface of its own), and what changed before and after it. Where nothing changed under
+  /// it or over it, the frame can keep the last frame's pixels and draw the node and what
+  /// follows it over them.
   struct Appearance {
     /// Nodes that appear over fewer pixels than this are passed over (set by the caller): what
     /// drawing over the last frame can spare is bounded by the node's area.

@@ -259,14 +259,12 @@ struct Renderer::Impl {
 
   /// Whether this frame draws from the node that appeared up over the last frame's pixels:
   /// over its area where nothing under or after it changed.
-  bool planOverLastFrame(const Surface& frame) {
+  bool planOverLastFrame() {
     if (!appearance.node) return false;
     cutPieces.assignInside(damagePieces, appearance.area);
     underPieces.assignOutside(cutPieces, appearance.below);
     overPieces.assignOutside(underPieces, appearance.above);
-    const std::int64_t framePixels = std::int64_t{frame.width()} * frame.height();
-    if (overPieces.area() * kFrameShareOverLastFrame < framePixels ||
-        overPieces.size() > kMaxPiecesOverLastFrame) {
+    if (overPieces.area() < appearance.minArea || overPieces.size() > kMaxPiecesOverLastFrame) {
       return false;
     }
     underPieces.assignOutside(damagePieces, overPieces);
@@ -1136,7 +1134,9 @@ const Surface& Renderer::renderStage(Stage& stage, std::uint32_t background) {
   } else {
     hot = impl_->backdrop.candidate();
     impl_->watch.node = hot.get();
-    impl_->appearance.minArea = whole.area() / kFrameShareOverLastFrame;
+    // The share of the frame, rounded up: what is worth drawing over the last frame.
+    impl_->appearance.minArea =
+        (whole.area() + kFrameShareOverLastFrame - 1) / kFrameShareOverLastFrame;
     DamageCollector::collect(stage, whole, damage_, !recordsValid_, hot ? &impl_->watch : nullptr,
                              &impl_->groupChanges, &impl_->appearance);
     recordsValid_ = true;
@@ -1152,7 +1152,7 @@ const Surface& Renderer::renderStage(Stage& stage, std::uint32_t background) {
   impl_->damagePieces.assign(damage_);
   const Backdrop::Use use = hot ? impl_->backdrop.plan(*hot, impl_->watch, impl_->damagePieces)
                                 : Backdrop::Use::None;
-  if (use == Backdrop::Use::None && !fullRedraw_ && impl_->planOverLastFrame(frame_)) {
+  if (use == Backdrop::Use::None && !fullRedraw_ && impl_->planOverLastFrame()) {
     // Where the node appeared over pixels that stay, from it up over them; the rest as usual.
     impl_->drawPass(stage, frame_, impl_->underPieces, nullptr, Impl::Phase::All, background);
     impl_->hot = impl_->appearance.node;

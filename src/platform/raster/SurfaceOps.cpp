@@ -266,6 +266,10 @@ cairo_matrix_t toCairo(const Matrix& m) {
   return cm;
 }
 
+void releaseViewSource(void* source) {
+  cairo_surface_destroy(static_cast<cairo_surface_t*>(source));
+}
+
 }  // namespace
 
 void copyOver(const Surface& src, Surface& dst, int dstX, int dstY) {
@@ -455,6 +459,31 @@ void clearWhereSet(Surface& dst, const Surface& where) {
     }
   }
   dst.markDirty();
+}
+
+Surface viewOf(const Surface& source, int x, int y, int width, int height) {
+  if (source.empty() || width <= 0 || height <= 0 || x < 0 || y < 0 ||
+      x + width > source.width() || y + height > source.height()) {
+    return {};
+  }
+  source.flush();
+  unsigned char* first = cairo_image_surface_get_data(source.cairo()) +
+                         static_cast<std::ptrdiff_t>(y) * source.stride() + x * 4;
+  cairo_surface_t* view = cairo_image_surface_create_for_data(first, CAIRO_FORMAT_ARGB32, width,
+                                                              height, source.stride());
+  if (cairo_surface_status(view) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(view);
+    return {};
+  }
+  static cairo_user_data_key_t sourceKey;
+  cairo_surface_t* kept = cairo_surface_reference(source.cairo());
+  if (cairo_surface_set_user_data(view, &sourceKey, kept, releaseViewSource) !=
+      CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(kept);
+    cairo_surface_destroy(view);
+    return {};
+  }
+  return Surface::adopt(view);
 }
 
 }  // namespace pimora::platform

@@ -51,6 +51,11 @@ PlacedSurface dropShadow(const Surface& src, double distance, double angleDeg, s
 void renderSurface(Surface& dst, const Surface& src, const Matrix& m, bool smooth,
                    double alpha = 1);
 
+/// The `width` x `height` part of `source` from (x, y) as a surface of its own over the same
+/// pixels, without a copy: what either draws shows in both. The view keeps the source's pixels
+/// alive for as long as it lives. Empty when the part does not lie inside the source.
+Surface viewOf(const Surface& source, int x, int y, int width, int height);
+
 /// Makes transparent every pixel of `dst` whose pixel in `where` (same coordinates, over
 /// their overlap) is set, so that drawing `dst` afterwards leaves those pixels alone.
 void clearWhereSet(Surface& dst, const Surface& where);

@@ -1,7 +1,5 @@
 #include "utils/view/Screen.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +7,7 @@
 #include "platform/app/Context.h"
 #include "platform/core/Log.h"
 #include "platform/display/Stage.h"
+#include "platform/raster/SurfaceOps.h"
 #include "utils/managers/ScaleManager.h"
 #include "utils/view/ScreensManager.h"
 #include "utils/view/content/Intent.h"
@@ -28,33 +27,6 @@ platform::PixelRect visibleArea(const platform::Surface& full, double stageW, do
   const int left = static_cast<int>(std::max(0.0, std::floor((full.width() - stageW) / 2)));
   const int top = static_cast<int>(std::max(0.0, std::floor((full.height() - stageH) / 2)));
   return {left, top, std::max(0, w), std::max(0, h)};
-}
-
-void releaseSource(void* source) { cairo_surface_destroy(static_cast<cairo_surface_t*>(source)); }
-
-/// The area of a kept drawing as a surface of its own over the same pixels, without a copy:
-/// every screen shows the same background, and it is only read. The view holds the drawing's
-/// pixels alive for as long as it lives.
-platform::Surface visiblePart(const platform::Surface& full, const platform::PixelRect& area) {
-  if (full.empty() || area.width <= 0 || area.height <= 0) return {};
-  full.flush();
-  unsigned char* first = cairo_image_surface_get_data(full.cairo()) +
-                         static_cast<std::ptrdiff_t>(area.y) * full.stride() + area.x * 4;
-  cairo_surface_t* view = cairo_image_surface_create_for_data(
-      first, CAIRO_FORMAT_ARGB32, area.width, area.height, full.stride());
-  static cairo_user_data_key_t sourceKey;
-  if (cairo_surface_status(view) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(view);
-    return {};
-  }
-  cairo_surface_t* source = cairo_surface_reference(full.cairo());
-  if (cairo_surface_set_user_data(view, &sourceKey, source, releaseSource) !=
-      CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(source);
-    cairo_surface_destroy(view);
-    return {};
-  }
-  return platform::Surface::adopt(view);
 }
 
 }  // namespace
@@ -114,7 +86,8 @@ void Screen::_drawBkgn(std::uint32_t /*color1*/, std::uint32_t /*color2*/) {
   if (!_bkgn) _bkgn = std::make_shared<platform::Bitmap>();
   const platform::Surface& full = art.kept(kBackgroundPiece, scale);
   const platform::PixelRect area = visibleArea(full, stageW, stageH);
-  _bkgn->setSurface(visiblePart(full, area));
+  // Every screen shows the same kept drawing and only reads it: a view over its pixels, no copy.
+  _bkgn->setSurface(platform::viewOf(full, area.x, area.y, area.width, area.height));
   // An opaque background is copied instead of blended, and hides what lies under the screen.
   _bkgn->setOpaque(art.keptIsOpaque(kBackgroundPiece, scale, area));
   if (!contains(_bkgn.get())) addChildAt(_bkgn, 0);

@@ -20,6 +20,37 @@ Surface numbered(int w, int h) {
   return s;
 }
 
+TEST(ViewOfTest, SharesThePartsPixelsAndKeepsThemAlive) {
+  Surface view;
+  {
+    Surface source = numbered(6, 5);
+    view = viewOf(source, 2, 1, 3, 3);
+    ASSERT_EQ(view.width(), 3);
+    ASSERT_EQ(view.height(), 3);
+    EXPECT_EQ(view.getPixel(0, 0), source.getPixel(2, 1));
+    EXPECT_EQ(view.getPixel(2, 2), source.getPixel(4, 3));
+    // Drawn through either, seen in both.
+    source.setPixel(3, 2, 0xFF112233);
+    EXPECT_EQ(view.getPixel(1, 1), 0xFF112233u);
+    view.setPixel(0, 2, 0xFF445566);
+    EXPECT_EQ(source.getPixel(2, 3), 0xFF445566u);
+  }
+  // The source is gone; its pixels are not.
+  EXPECT_EQ(view.getPixel(2, 0), numbered(6, 5).getPixel(4, 1));
+}
+
+TEST(ViewOfTest, APartNotInsideTheSourceGivesNoView) {
+  const Surface source = numbered(6, 5);
+  const int parts[][4] = {{-1, 0, 2, 2}, {0, -1, 2, 2}, {5, 0, 2, 2}, {0, 4, 2, 2}, {0, 0, 0, 2},
+                          {0, 0, 2, 0},  {0, 0, 7, 5}};
+  for (const auto& part : parts) {
+    EXPECT_TRUE(viewOf(source, part[0], part[1], part[2], part[3]).empty())
+        << part[0] << "," << part[1] << " " << part[2] << "x" << part[3];
+  }
+  EXPECT_TRUE(viewOf(Surface(), 0, 0, 1, 1).empty());
+  EXPECT_FALSE(viewOf(source, 0, 0, 6, 5).empty());
+}
+
 struct ClipCase {
   const char* name;
   int x;
